@@ -1,0 +1,243 @@
+#include "platform/Memory.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace zentavio::platform {
+namespace {
+
+struct Block {
+    void* data = nullptr;
+    std::uint64_t size = 0;
+    unsigned locks = 0;
+};
+
+struct Heap {
+    std::mutex mutex;
+    std::unordered_map<MemoryHandle, Block> blocks;
+    MemoryHandle nextHandle = 1;
+    std::uint64_t liveBytes = 0;
+    std::optional<std::uint64_t> limit;
+    std::uint64_t liveBytesAtLimit = 0;
+};
+
+Heap& heap()
+{
+    static Heap h;
+    return h;
+}
+
+constexpr std::uint64_t unlimited = std::numeric_limits<std::uint64_t>::max();
+
+// Reads "Key:   12345 kB" from /proc/meminfo.
+std::uint64_t meminfoBytes(const char* key)
+{
+    std::ifstream in("/proc/meminfo");
+    std::string name;
+    std::uint64_t value = 0;
+    std::string unit;
+    while (in >> name >> value) {
+        std::getline(in, unit);
+        if (name == key)
+            return value * 1024;
+    }
+    return unlimited;
+}
+
+std::uint64_t readNumber(const char* path)
+{
+    std::ifstream in(path);
+    std::string text;
+    if (!(in >> text) || text == "max")
+        return unlimited;
+    try {
+        return std::stoull(text);
+    } catch (...) {
+        return unlimited;
+    }
+}
+
+std::uint64_t cgroupRoom()
+{
+    const std::uint64_t max = readNumber("/sys/fs/cgroup/memory.max");
+    if (max == unlimited)
+        return unlimited;
+    const std::uint64_t current = readNumber("/sys/fs/cgroup/memory.current");
+    if (current == unlimited)
+        return max;
+    return current >= max ? 0 : max - current;
+}
+
+std::uint64_t addressSpaceRoom()
+{
+    std::uint64_t room = unlimited;
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit lim{};
+        if (getrlimit(resource, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+            continue;
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const std::uint64_t used = pages * 4096;
+        const std::uint64_t cap = lim.rlim_cur;
+        room = std::min(room, used >= cap ? 0 : cap - used);
+    }
+    return room;
+}
+
+std::uint64_t machineRoom()
+{
+    std::uint64_t room = meminfoBytes("MemAvailable:");
+    room = std::min(room, cgroupRoom());
+    room = std::min(room, addressSpaceRoom());
+    return room == unlimited ? std::uint64_t{1} << 40 : room;
+}
+
+// Called with the heap locked.
+std::uint64_t roomLocked(Heap& h)
+{
+    std::uint64_t room = machineRoom();
+    if (h.limit) {
+        const std::uint64_t used = h.liveBytes > h.liveBytesAtLimit ? h.liveBytes - h.liveBytesAtLimit : 0;
+        room = std::min(room, *h.limit > used ? *h.limit - used : 0);
+    }
+    return room;
+}
+
+Block* find(Heap& h, MemoryHandle handle)
+{
+    auto it = h.blocks.find(handle);
+    return it == h.blocks.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+MemoryHandle globalAlloc(unsigned flags, std::uint64_t size)
+{
+    Heap& h = heap();
+    std::lock_guard lock(h.mutex);
+    if (size > roomLocked(h) || size > std::numeric_limits<std::size_t>::max())
+        return 0;
+    // A zero-byte request still gets a distinct address.
+    const std::size_t bytes = static_cast<std::size_t>(std::max<std::uint64_t>(size, 1));
+    void* data = (flags & memZeroInit) ? std::calloc(bytes, 1) : std::malloc(bytes);
+    if (!data)
+        return 0;
+    MemoryHandle handle = h.nextHandle++;
+    while (handle == 0 || h.blocks.count(handle))
+        handle = h.nextHandle++;
+    h.blocks.emplace(handle, Block{data, size, 0});
+    h.liveBytes += size;
+    return handle;
+}
+
+MemoryHandle globalReAlloc(MemoryHandle handle, std::uint64_t size, unsigned flags)
+{
+    Heap& h = heap();
+    std::lock_guard lock(h.mutex);
+    Block* block = find(h, handle);
+    if (!block)
+        return 0;
+    if (size > block->size && size - block->size > roomLocked(h))
+        return 0;
+    if (size > std::numeric_limits<std::size_t>::max())
+        return 0;
+    const std::size_t bytes = static_cast<std::size_t>(std::max<std::uint64_t>(size, 1));
+    void* data = std::realloc(block->data, bytes);
+    if (!data)
+        return 0;
+    if ((flags & memZeroInit) && size > block->size)
+        std::memset(static_cast<char*>(data) + block->size, 0, static_cast<std::size_t>(size - block->size));
+    h.liveBytes = h.liveBytes - block->size + size;
+    block->data = data;
+    block->size = size;
+    return handle;
+}
+
+MemoryHandle globalFree(MemoryHandle handle)
+{
+    Heap& h = heap();
+    std::lock_guard lock(h.mutex);
+    auto it = h.blocks.find(handle);
+    if (it == h.blocks.end())
+        return handle;
+    std::free(it->second.data);
+    h.liveBytes -= it->second.size;
+    h.blocks.erase(it);
+    return 0;
+}
+
+void* globalLock(MemoryHandle handle)
+{
+    Heap& h = heap();
+    std::lock_guard lock(h.mutex);
+    Block* block = find(h, handle);
+    if (!block)
+        return nullptr;
+    ++block->locks;
+    return block->data;
+}
+
+bool globalUnlock(MemoryHandle handle)
+{
+    Heap& h = heap();
+    std::lock_guard lock(h.mutex);
+    Block* block = find(h, handle);
+    if (!block || block->locks == 0)
+        return false;
+    --block->locks;
+    return block->locks > 0;
+}
+
+std::uint64_t globalSize(MemoryHandle handle)
+{
+    Heap& h = heap();
+    std::lock_guard lock(h.mutex);
+    Block* block = find(h, handle);
+    return block ? block->size : 0;
+}
+
+unsigned globalLockCount(MemoryHandle handle)
+{
+    Heap& h = heap();
+    std::lock_guard lock(h.mutex);
+    Block* block = find(h, handle);
+    return block ? block->locks : 0;
+}
+
+std::uint64_t globalCompact(std::uint64_t)
+{
+    Heap& h = heap();
+    std::lock_guard lock(h.mutex);
+    return roomLocked(h);
+}
+
+std::uint64_t liveBlockCount()
+{
+    Heap& h = heap();
+    std::lock_guard lock(h.mutex);
+    return h.blocks.size();
+}
+
+std::uint64_t availableMemory()
+{
+    return machineRoom();
+}
+
+void setAvailableMemoryLimit(std::optional<std::uint64_t> bytes)
+{
+    Heap& h = heap();
+    std::lock_guard lock(h.mutex);
+    h.limit = bytes;
+    h.liveBytesAtLimit = h.liveBytes;
+}
+
+} // namespace zentavio::platform
