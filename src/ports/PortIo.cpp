@@ -1,0 +1,7 @@
+#include "ports/PortIo.h"
+
+namespace zentavio {
+
+PortIo::~PortIo() = default;
+
+} // namespace zentavio

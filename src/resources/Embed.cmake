@@ -1,0 +1,18 @@
+# Writes OUTPUT, a C++ source holding every file of FILES as a named byte array. A file's
+# resource name is its base name without extension ("bitmaps/REW_N.bmp" is "REW_N").
+set(body "// Generated from src/resources/bitmaps; do not edit.\n#include \"resources/Pictures.h\"\n\nnamespace zentavio::resources {\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(file IN LISTS FILES)
+  get_filename_component(name ${file} NAME_WE)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const unsigned char picture${index}[] = {\n${bytes}};\n")
+  string(APPEND table "    {\"${name}\", {picture${index}, ${size}}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "} // namespace\n\nconst std::vector<Picture>& pictures()\n{\n    static const std::vector<Picture> all = {\n${table}    };\n    return all;\n}\n\n} // namespace zentavio::resources\n")
+file(WRITE ${OUTPUT} "${body}")
