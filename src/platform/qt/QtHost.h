@@ -1,0 +1,41 @@
+#pragma once
+
+// The Qt 6 backend. This header includes no Qt, so the program's entry can make the host
+// without seeing Qt.
+
+#include <memory>
+
+#include "platform/Host.h"
+
+namespace zentavio::platform {
+
+class QtHost : public Host {
+public:
+    // Makes the Qt application; argc and argv must outlive the host.
+    QtHost(int& argc, char** argv);
+    ~QtHost() override;
+
+    void processEvents(int waitMilliseconds) override;
+    void windowCreated(Window& window) override;
+    void windowDestroyed(Window& window) override;
+    void showWindow(Window& window, int how) override;
+    void titleChanged(Window& window) override;
+    void menuChanged(Window& window) override;
+    void controlChanged(Control& control) override;
+    void surfaceChanged(Window& window, const Rect& area) override;
+    Rect windowRect(Window& window) override;
+    void moveWindow(Window& window, const Rect& outer) override;
+    Rect adjustWindowRect(const Rect& client, unsigned style, bool hasMenu) override;
+    int systemMetric(SystemMetric which) override;
+    void setCursor(const Cursor& cursor) override;
+    int messageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags) override;
+    void dialogStarted(Dialog& dialog) override;
+    void dialogEnded(Dialog& dialog) override;
+    std::optional<std::string> fileDialog(Window* owner, const FileDialogRequest& request) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace zentavio::platform
