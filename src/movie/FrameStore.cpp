@@ -8,11 +8,11 @@ namespace zentavio {
 using namespace platform;
 
 FrameStore::FrameStore(std::uint16_t width, std::uint16_t height, std::uint16_t frameCount,
-                       std::uint16_t bitmapBits, std::uint64_t dataSize)
+                       std::uint16_t bitmapBits, std::uint64_t dataSize, bool countAsGiven)
     : bitmapBits_(bitmapBits), width_(width), height_(height)
 {
     const std::uint64_t bytesPerFrame = frameBytes();
-    if (frameCount == allFreeMemory && bytesPerFrame > 0) {
+    if (frameCount == allFreeMemory && !countAsGiven && bytesPerFrame > 0) {
         // More frames than a 16-bit count can hold become the most it can hold, not a wrapped count.
         const std::uint64_t frames = globalCompact(0) / 6 / bytesPerFrame;
         frameCount = static_cast<std::uint16_t>(std::min<std::uint64_t>(frames, 0xFFFF));

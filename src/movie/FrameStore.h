@@ -20,9 +20,10 @@ public:
     static constexpr std::uint16_t allFreeMemory = 32767;
 
     // dataSize 0 means frameCount x width x height. A failed allocation leaves frameCount 0; every
-    // creator checks that and deletes the store.
+    // creator checks that and deletes the store. countAsGiven takes a frame count of 32767 as it
+    // is (a movie read from a file may have exactly that many frames).
     FrameStore(std::uint16_t width, std::uint16_t height, std::uint16_t frameCount, std::uint16_t bitmapBits,
-               std::uint64_t dataSize = 0);
+               std::uint64_t dataSize = 0, bool countAsGiven = false);
     ~FrameStore();
     FrameStore(const FrameStore&) = delete;
     FrameStore& operator=(const FrameStore&) = delete;

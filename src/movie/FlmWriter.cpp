@@ -1,0 +1,144 @@
+#include "movie/FlmWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace zentavio {
+namespace {
+
+constexpr std::uint64_t pieceSize = 16384;
+constexpr std::uint64_t maxDataLength = 0xFFFFFFFF;
+
+} // namespace
+
+FlmWriter::FlmWriter() : buffer_(std::make_unique<std::uint8_t[]>(pieceSize)) {}
+
+void FlmWriter::abandon()
+{
+    file_.abandon();
+    buffered_ = 0;
+}
+
+FlmStatus FlmWriter::fail(FlmStatus status)
+{
+    abandon();
+    return status;
+}
+
+FlmStatus FlmWriter::create(const std::string& path, MovieHeader& header)
+{
+    abandon();
+    dataWritten_ = 0;
+    framesWritten_ = 0;
+    if (!file_.create(path))
+        return FlmStatus::cannotCreate;
+    header.changedDate = packDate();
+    header.changedTime = packTime();
+    header.fileVersion = 1;
+    header.dataOffset = movieHeaderSize;
+    header_ = header;
+    if (!file_.write(&header_, movieHeaderSize))
+        return fail(FlmStatus::diskFull);
+    return FlmStatus::ok;
+}
+
+// Frame bytes go out in 16 KB pieces: straight from the source where a whole piece is there,
+// through the buffer where pieces meet across frames.
+FlmStatus FlmWriter::append(const std::uint8_t* data, std::uint64_t bytes)
+{
+    while (bytes > 0) {
+        if (buffered_ == 0 && bytes >= pieceSize) {
+            if (!file_.write(data, pieceSize))
+                return fail(FlmStatus::diskFull);
+            data += pieceSize;
+            bytes -= pieceSize;
+            dataWritten_ += pieceSize;
+            continue;
+        }
+        const std::uint64_t taken = std::min(bytes, pieceSize - buffered_);
+        std::memcpy(buffer_.get() + buffered_, data, static_cast<std::size_t>(taken));
+        buffered_ += taken;
+        data += taken;
+        bytes -= taken;
+        dataWritten_ += taken;
+        if (buffered_ == pieceSize) {
+            buffered_ = 0;
+            if (!file_.write(buffer_.get(), pieceSize))
+                return fail(FlmStatus::diskFull);
+        }
+    }
+    return FlmStatus::ok;
+}
+
+FlmStatus FlmWriter::writeFrame(const std::uint8_t* frame)
+{
+    if (!file_.isOpen())
+        return FlmStatus::cannotCreate;
+    const std::uint64_t frameBytes = std::uint64_t{header_.frameWidth} * header_.frameHeight;
+    if (framesWritten_ >= 0xFFFF || dataWritten_ + frameBytes > maxDataLength)
+        return fail(FlmStatus::tooLarge);
+    const FlmStatus status = append(frame, frameBytes);
+    if (status == FlmStatus::ok)
+        ++framesWritten_;
+    return status;
+}
+
+FlmStatus FlmWriter::commit()
+{
+    if (!file_.isOpen())
+        return FlmStatus::cannotCreate;
+    if (buffered_ > 0 && !file_.write(buffer_.get(), static_cast<std::size_t>(buffered_)))
+        return fail(FlmStatus::diskFull);
+    buffered_ = 0;
+    // Whatever the header in memory said, the file describes exactly the frames it holds.
+    header_.frameCount = static_cast<std::uint16_t>(framesWritten_);
+    header_.dataLength = static_cast<std::uint32_t>(dataWritten_);
+    header_.fileVersion = 1;
+    header_.dataOffset = movieHeaderSize;
+    if (!file_.writeAt(0, &header_, movieHeaderSize))
+        return fail(FlmStatus::diskFull);
+    if (!file_.commit())
+        return fail(file_.error() == ENOSPC || file_.error() == EDQUOT || file_.error() == EFBIG
+                        ? FlmStatus::diskFull
+                        : FlmStatus::cannotCreate);
+    return FlmStatus::ok;
+}
+
+FlmStatus FlmWriter::writeFrames(FrameStore& store, std::uint16_t first, std::uint16_t count)
+{
+    if (!file_.isOpen())
+        return FlmStatus::cannotCreate;
+    const std::uint16_t frames = store.frameCount();
+    if (first == 0 || first > frames)
+        count = 0;
+    else if (count == 0 || count > frames - (first - 1))
+        count = static_cast<std::uint16_t>(frames - (first - 1));
+    const std::uint64_t frameBytes = store.frameBytes();
+    if (frameBytes * count > maxDataLength)
+        return fail(FlmStatus::tooLarge);
+    header_.frameWidth = store.width();
+    header_.frameHeight = store.height();
+
+    const bool wasLocked = store.lockedData() != nullptr;
+    const std::uint8_t* data = store.lock();
+    if (!data && count > 0)
+        return fail(FlmStatus::lockFailed);
+    const std::uint64_t stride = store.frameStride();
+    FlmStatus status = FlmStatus::ok;
+    if (stride == frameBytes) {
+        // Frames back to back: one run of pieces straight from the block.
+        status = append(data + (first - 1) * stride, frameBytes * count);
+    } else {
+        for (std::uint16_t k = 0; k < count && status == FlmStatus::ok; ++k)
+            status = append(data + (first - 1 + k) * stride, frameBytes);
+    }
+    if (!wasLocked)
+        store.unlock();
+    if (status != FlmStatus::ok)
+        return status;
+    framesWritten_ += count;
+    return commit();
+}
+
+} // namespace zentavio

@@ -1,0 +1,62 @@
+#pragma once
+
+// Writes an FLM movie as Save does: the header with its stamps, then the frames in 16 KB pieces.
+// The file is written beside its target and put in place only when every byte is written, so a
+// failed save (a full disk, a file-size limit) keeps the previous file and leaves nothing else.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "movie/FlmFile.h"
+#include "movie/FrameStore.h"
+#include "movie/MovieHeader.h"
+#include "platform/ReplacementFile.h"
+
+namespace zentavio {
+
+class FlmWriter {
+public:
+    FlmWriter();
+    // A file that was not put in place is removed.
+    ~FlmWriter() = default;
+    FlmWriter(const FlmWriter&) = delete;
+    FlmWriter& operator=(const FlmWriter&) = delete;
+
+    // Stamps `header` with the time of now as its change date and time, file version 1 and data
+    // offset 608, and writes it to a new file beside `path`. cannotCreate: the new file cannot be
+    // made, `path` is a directory, or an existing file at `path` may not be written.
+    FlmStatus create(const std::string& path, MovieHeader& header);
+
+    // Writes `count` frames from frame `first` on (count 0: through the last frame), each its
+    // width x height bytes from where the store keeps it, then completes the written header
+    // (the store's frame size, the count and dataLength = w x h x count) and puts the file in
+    // place. lockFailed, diskFull, tooLarge, and cannotCreate when the file cannot be put in
+    // place: the new file is removed and the previous file at the path is untouched.
+    FlmStatus writeFrames(FrameStore& store, std::uint16_t first = 1, std::uint16_t count = 0);
+
+    // For movies made frame by frame: appends one frame of the header's size; commit() then
+    // completes the header and puts the file in place.
+    FlmStatus writeFrame(const std::uint8_t* frame);
+    FlmStatus commit();
+
+    // Removes the new file.
+    void abandon();
+
+    // The header as written (or as it will be written by commit()).
+    const MovieHeader& writtenHeader() const { return header_; }
+    MovieHeader& writtenHeader() { return header_; }
+
+private:
+    FlmStatus append(const std::uint8_t* data, std::uint64_t bytes);
+    FlmStatus fail(FlmStatus status);
+
+    platform::ReplacementFile file_;
+    MovieHeader header_{};
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::uint64_t buffered_ = 0;
+    std::uint64_t dataWritten_ = 0;
+    std::uint32_t framesWritten_ = 0;
+};
+
+} // namespace zentavio

@@ -1,0 +1,388 @@
+#include "video/Y4m.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace zentavio {
+namespace {
+
+constexpr const char* streamMagic = "YUV4MPEG2";
+// Real headers are a few dozen bytes; the bound keeps a stream without line ends from growing
+// the line without end.
+constexpr std::size_t maxHeaderLine = 4096;
+// The first frame's memory grows in steps of at least this many bytes.
+constexpr std::size_t growStep = std::size_t{1} << 20;
+
+std::uint8_t clampByte(int value)
+{
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
+
+bool parseNumber(const char* begin, const char* end, std::uint64_t& value)
+{
+    if (begin == end)
+        return false;
+    const auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool parseRatio(const std::string& text, std::uint32_t& numerator, std::uint32_t& denominator)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::uint64_t n = 0;
+    std::uint64_t d = 0;
+    if (!parseNumber(text.data(), text.data() + colon, n) ||
+        !parseNumber(text.data() + colon + 1, text.data() + text.size(), d) || n > 0xFFFFFFFF || d > 0xFFFFFFFF)
+        return false;
+    numerator = static_cast<std::uint32_t>(n);
+    denominator = static_cast<std::uint32_t>(d);
+    return true;
+}
+
+} // namespace
+
+int Y4mFormat::chromaWidth() const
+{
+    switch (chroma) {
+    case Y4mChroma::c444:
+        return width;
+    case Y4mChroma::mono:
+        return 0;
+    default:
+        return (width + 1) / 2;
+    }
+}
+
+int Y4mFormat::chromaHeight() const
+{
+    switch (chroma) {
+    case Y4mChroma::c444:
+    case Y4mChroma::c422:
+        return height;
+    case Y4mChroma::mono:
+        return 0;
+    default:
+        return (height + 1) / 2;
+    }
+}
+
+std::uint64_t Y4mFormat::frameBytes() const
+{
+    return std::uint64_t(width) * height + 2 * std::uint64_t(chromaWidth()) * chromaHeight();
+}
+
+const char* y4mChromaTag(Y4mChroma chroma)
+{
+    switch (chroma) {
+    case Y4mChroma::c420jpeg:
+        return "420jpeg";
+    case Y4mChroma::c420mpeg2:
+        return "420mpeg2";
+    case Y4mChroma::c420paldv:
+        return "420paldv";
+    case Y4mChroma::c420:
+        return "420";
+    case Y4mChroma::c422:
+        return "422";
+    case Y4mChroma::c444:
+        return "444";
+    case Y4mChroma::mono:
+        return "mono";
+    }
+    return "420jpeg";
+}
+
+const char* y4mStatusText(Y4mStatus status)
+{
+    switch (status) {
+    case Y4mStatus::ok:
+        return "no error";
+    case Y4mStatus::endOfStream:
+        return "the stream has no more frames";
+    case Y4mStatus::cannotOpen:
+        return "the file does not exist or cannot be read";
+    case Y4mStatus::badHeader:
+        return "not a YUV4MPEG2 stream";
+    case Y4mStatus::unsupported:
+        return "unsupported YUV4MPEG2 colour layout";
+    case Y4mStatus::tooLarge:
+        return "the frames are too large";
+    case Y4mStatus::badFrame:
+        return "a frame does not start with a FRAME line";
+    case Y4mStatus::truncated:
+        return "the stream ends inside a frame";
+    case Y4mStatus::cannotSeek:
+        return "the stream cannot be rewound";
+    }
+    return "unknown error";
+}
+
+Rgb rgbFromYuv(int y, int u, int v)
+{
+    const int luma = 76309 * (y - 16) + 32768;
+    const int du = u - 128;
+    const int dv = v - 128;
+    return Rgb{clampByte((luma + 104597 * dv) >> 16), clampByte((luma - 25675 * du - 53279 * dv) >> 16),
+               clampByte((luma + 132201 * du) >> 16)};
+}
+
+Yuv yuvFromRgb(int r, int g, int b)
+{
+    return Yuv{lumaOfRgb(r, g, b), chromaOfFineSum(fineUOfRgb(r, g, b), 1), chromaOfFineSum(fineVOfRgb(r, g, b), 1)};
+}
+
+Y4mReader::~Y4mReader()
+{
+    close();
+}
+
+void Y4mReader::close()
+{
+    if (file_ && ownsFile_)
+        std::fclose(file_);
+    file_ = nullptr;
+    ownsFile_ = false;
+    firstFrame_ = -1;
+}
+
+Y4mStatus Y4mReader::fail(Y4mStatus status, const std::string& problem)
+{
+    problem_ = problem;
+    return status;
+}
+
+bool Y4mReader::readLine(std::string& line, std::size_t limit, bool& ended)
+{
+    line.clear();
+    ended = false;
+    for (;;) {
+        const int c = std::getc(file_);
+        if (c == EOF) {
+            ended = true;
+            return false;
+        }
+        if (c == '\n')
+            return true;
+        if (line.size() >= limit)
+            return false;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+Y4mStatus Y4mReader::parseHeader(const std::string& line)
+{
+    Y4mFormat format;
+    bool haveWidth = false;
+    bool haveHeight = false;
+    std::size_t at = std::strlen(streamMagic);
+    while (at < line.size()) {
+        if (line[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        const std::string token = line.substr(at, end - at);
+        at = end;
+        const std::string value = token.substr(1);
+        std::uint64_t number = 0;
+        switch (token[0]) {
+        case 'W':
+        case 'H':
+            if (!parseNumber(value.data(), value.data() + value.size(), number) || number == 0)
+                return fail(Y4mStatus::badHeader, "bad frame size " + token);
+            if (number > std::uint64_t(y4mMaxSide))
+                return fail(Y4mStatus::tooLarge, "frame size " + token + " is beyond " + std::to_string(y4mMaxSide));
+            (token[0] == 'W' ? format.width : format.height) = static_cast<int>(number);
+            (token[0] == 'W' ? haveWidth : haveHeight) = true;
+            break;
+        case 'F':
+            if (!parseRatio(value, format.rateNumerator, format.rateDenominator))
+                return fail(Y4mStatus::badHeader, "bad frame rate " + token);
+            break;
+        case 'A':
+            if (!parseRatio(value, format.aspectNumerator, format.aspectDenominator))
+                return fail(Y4mStatus::badHeader, "bad pixel aspect " + token);
+            break;
+        case 'I':
+            if (value.size() != 1 || std::strchr("ptbm?", value[0]) == nullptr)
+                return fail(Y4mStatus::badHeader, "bad interlacing " + token);
+            format.interlacing = value[0];
+            break;
+        case 'C': {
+            static constexpr Y4mChroma layouts[] = {Y4mChroma::c420jpeg, Y4mChroma::c420mpeg2, Y4mChroma::c420paldv,
+                                                    Y4mChroma::c420,     Y4mChroma::c422,      Y4mChroma::c444,
+                                                    Y4mChroma::mono};
+            const auto found = std::find_if(std::begin(layouts), std::end(layouts),
+                                            [&](Y4mChroma c) { return value == y4mChromaTag(c); });
+            if (found == std::end(layouts))
+                return fail(Y4mStatus::unsupported, "colour layout C" + value + " is not supported");
+            format.chroma = *found;
+            break;
+        }
+        default:
+            // X tags and tags of later versions carry nothing the picture needs.
+            break;
+        }
+    }
+    if (!haveWidth || !haveHeight)
+        return fail(Y4mStatus::badHeader, "the stream header gives no frame size");
+    if (format.frameBytes() > y4mMaxFrameBytes)
+        return fail(Y4mStatus::tooLarge, "a frame of " + std::to_string(format.width) + " x " +
+                                             std::to_string(format.height) + " is too large");
+    format_ = format;
+    return Y4mStatus::ok;
+}
+
+Y4mStatus Y4mReader::open(const std::string& path)
+{
+    close();
+    problem_.clear();
+    if (path == "-") {
+        file_ = stdin;
+    } else {
+        file_ = std::fopen(path.c_str(), "rb");
+        ownsFile_ = file_ != nullptr;
+    }
+    if (!file_)
+        return fail(Y4mStatus::cannotOpen, y4mStatusText(Y4mStatus::cannotOpen));
+    std::string line;
+    bool ended = false;
+    if (!readLine(line, maxHeaderLine, ended) || line.compare(0, 9, streamMagic) != 0 ||
+        (line.size() > 9 && line[9] != ' ')) {
+        const Y4mStatus status = fail(Y4mStatus::badHeader, y4mStatusText(Y4mStatus::badHeader));
+        close();
+        return status;
+    }
+    const Y4mStatus status = parseHeader(line);
+    if (status != Y4mStatus::ok) {
+        close();
+        return status;
+    }
+    firstFrame_ = std::ftell(file_);
+    return Y4mStatus::ok;
+}
+
+Y4mStatus Y4mReader::rewind()
+{
+    if (!file_ || firstFrame_ < 0 || std::fseek(file_, firstFrame_, SEEK_SET) != 0)
+        return fail(Y4mStatus::cannotSeek, y4mStatusText(Y4mStatus::cannotSeek));
+    return Y4mStatus::ok;
+}
+
+Y4mStatus Y4mReader::readPlanes(std::vector<std::uint8_t>& planes)
+{
+    if (!file_)
+        return fail(Y4mStatus::cannotOpen, y4mStatusText(Y4mStatus::cannotOpen));
+    std::string line;
+    bool ended = false;
+    if (!readLine(line, maxHeaderLine, ended)) {
+        if (ended && line.empty())
+            return Y4mStatus::endOfStream;
+        return fail(ended ? Y4mStatus::truncated : Y4mStatus::badFrame,
+                    ended ? y4mStatusText(Y4mStatus::truncated) : y4mStatusText(Y4mStatus::badFrame));
+    }
+    if (line.compare(0, 5, "FRAME") != 0 || (line.size() > 5 && line[5] != ' '))
+        return fail(Y4mStatus::badFrame, y4mStatusText(Y4mStatus::badFrame));
+
+    // Memory grows only as bytes arrive: a header that promises a huge frame over a short
+    // stream gets no more than the stream holds.
+    const std::size_t bytes = static_cast<std::size_t>(format_.frameBytes());
+    std::size_t have = 0;
+    while (have < bytes) {
+        const std::size_t step = planes.size() >= bytes ? bytes - have : std::min(bytes - have, std::max(have, growStep));
+        if (planes.size() < have + step)
+            planes.resize(have + step);
+        const std::size_t got = std::fread(planes.data() + have, 1, step, file_);
+        have += got;
+        if (got < step)
+            return fail(Y4mStatus::truncated, y4mStatusText(Y4mStatus::truncated));
+    }
+    return Y4mStatus::ok;
+}
+
+Y4mStatus Y4mReader::readFrame(std::vector<std::uint8_t>& rgb)
+{
+    const Y4mStatus status = readPlanes(planes_);
+    if (status != Y4mStatus::ok)
+        return status;
+    const int width = format_.width;
+    const int height = format_.height;
+    const int chromaWidth = format_.chromaWidth();
+    const std::size_t lumaBytes = std::size_t(width) * height;
+    const std::uint8_t* lumaPlane = planes_.data();
+    const std::uint8_t* uPlane = lumaPlane + lumaBytes;
+    const std::uint8_t* vPlane = uPlane + std::size_t(chromaWidth) * format_.chromaHeight();
+    const int columnShift = format_.chroma == Y4mChroma::c444 ? 0 : 1;
+    const int rowShift = format_.chroma == Y4mChroma::c444 || format_.chroma == Y4mChroma::c422 ? 0 : 1;
+    const bool mono = format_.chroma == Y4mChroma::mono;
+
+    rgb.resize(lumaBytes * 3);
+    std::uint8_t* out = rgb.data();
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* lumaRow = lumaPlane + std::size_t(row) * width;
+        const std::size_t chromaRow = std::size_t(row >> rowShift) * chromaWidth;
+        for (int column = 0; column < width; ++column, out += 3) {
+            const int u = mono ? 128 : uPlane[chromaRow + (column >> columnShift)];
+            const int v = mono ? 128 : vPlane[chromaRow + (column >> columnShift)];
+            const Rgb colour = rgbFromYuv(lumaRow[column], u, v);
+            out[0] = colour.red;
+            out[1] = colour.green;
+            out[2] = colour.blue;
+        }
+    }
+    return Y4mStatus::ok;
+}
+
+std::string Y4mWriter::streamHeader() const
+{
+    return std::string(streamMagic) + " W" + std::to_string(format_.width) + " H" + std::to_string(format_.height) +
+           " F" + std::to_string(format_.rateNumerator) + ":" + std::to_string(format_.rateDenominator) + " I" +
+           format_.interlacing + " A" + std::to_string(format_.aspectNumerator) + ":" +
+           std::to_string(format_.aspectDenominator) + " C" + y4mChromaTag(format_.chroma) +
+           " XCOLORRANGE=LIMITED\n";
+}
+
+void Y4mWriter::encodeFrame(const std::uint8_t* rgb, std::vector<std::uint8_t>& out) const
+{
+    const int width = format_.width;
+    const int height = format_.height;
+    const int chromaWidth = format_.chromaWidth();
+    const int chromaHeight = format_.chromaHeight();
+    const std::size_t headerBytes = std::strlen(frameHeader);
+    const std::size_t start = out.size();
+    out.resize(start + headerBytes + static_cast<std::size_t>(format_.frameBytes()));
+    std::memcpy(out.data() + start, frameHeader, headerBytes);
+    std::uint8_t* lumaPlane = out.data() + start + headerBytes;
+    std::uint8_t* uPlane = lumaPlane + std::size_t(width) * height;
+    std::uint8_t* vPlane = uPlane + std::size_t(chromaWidth) * chromaHeight;
+
+    for (std::size_t i = 0, n = std::size_t(width) * height; i < n; ++i)
+        lumaPlane[i] = lumaOfRgb(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+    if (chromaWidth == 0)
+        return;
+    // Each colour sample covers a block of 1 x 1, 2 x 1 or 2 x 2 pixels (fewer at odd edges).
+    const int blockWidth = (width + chromaWidth - 1) / chromaWidth;
+    const int blockHeight = (height + chromaHeight - 1) / chromaHeight;
+    for (int cy = 0; cy < chromaHeight; ++cy) {
+        for (int cx = 0; cx < chromaWidth; ++cx) {
+            std::uint32_t uSum = 0;
+            std::uint32_t vSum = 0;
+            std::uint32_t count = 0;
+            for (int y = cy * blockHeight; y < std::min(height, (cy + 1) * blockHeight); ++y) {
+                for (int x = cx * blockWidth; x < std::min(width, (cx + 1) * blockWidth); ++x) {
+                    const std::uint8_t* p = rgb + (std::size_t(y) * width + x) * 3;
+                    uSum += fineUOfRgb(p[0], p[1], p[2]);
+                    vSum += fineVOfRgb(p[0], p[1], p[2]);
+                    ++count;
+                }
+            }
+            uPlane[std::size_t(cy) * chromaWidth + cx] = chromaOfFineSum(uSum, count);
+            vPlane[std::size_t(cy) * chromaWidth + cx] = chromaOfFineSum(vSum, count);
+        }
+    }
+}
+
+} // namespace zentavio
