@@ -1,0 +1,217 @@
+#pragma once
+
+// The recorder's one main window and the single owner of all recorder state for the whole run:
+// the movie and the live picture's store, the movie's header and file name, the colour table, the
+// sound track, the transport flags, the six buttons and the two child controls. Every command
+// arrives here and is dispatched by number to its handler; the handlers live with the parts of
+// the program they belong to (app/, movie/, recorder/, ui/).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/MessageTable.h"
+#include "movie/FrameStore.h"
+#include "movie/MovieHeader.h"
+#include "platform/Control.h"
+#include "platform/Gdi.h"
+#include "platform/Memory.h"
+#include "platform/Window.h"
+
+namespace zentavio {
+
+class CaptureCard;
+class FlmWriter;
+class SoundRecorder;
+
+// Menu and button commands.
+enum Command : unsigned {
+    cmNew = 101,
+    cmOpen = 102,
+    cmSave = 103,
+    cmSaveAs = 104,
+    cmPrint = 105,
+    cmPrinterSetup = 107,
+    cmExport = 108,
+    cmMovieInfo = 109,
+    cmDeleteBefore = 210,
+    cmDeleteAfter = 211,
+    cmRewind = 301,
+    cmForward = 302,
+    cmPlay = 303,
+    cmStop = 304,
+    cmView = 305,
+    cmRecord = 306,
+    cmMoreContrast = 308,
+    cmLessContrast = 309,
+    cmMovieOptions = 310,
+    cmSynchronousPlay = 311,
+    cmArrowLeft = 391,
+    cmArrowRight = 392,
+    cmArrowUp = 393,
+    cmArrowDown = 394,
+    cmGerman = 401,
+    cmEnglish = 402,
+    cmAbout = 999,
+};
+
+// Child controls.
+enum : int { positionBarId = 151, counterTextId = 152 };
+
+// The six transport buttons, left to right.
+enum ButtonIndex : int { buttonRew, buttonFf, buttonPlay, buttonStop, buttonView, buttonRec, buttonCount };
+
+// Window rectangles of the 426 x 386 client area.
+inline constexpr platform::Rect clientArea{0, 0, 426, 386};
+inline constexpr platform::Rect pictureArea{8, 8, 418, 318};
+inline constexpr platform::Rect counterStrip{8, 318, 418, 345};
+inline constexpr platform::Rect buttonStrip{14, 345, 412, 379};
+
+// How many further frame-sync edges a recording waits for after each grab, from the chosen rate
+// and the ticks the two warm-up grabs took.
+int recordingSkipCount(float frameRate, std::int32_t warmUpTicks);
+
+// The step states of playback and the live view.
+enum StepState : std::int16_t { stepIdle = 0, stepRunning = 1, stepStopping = 2 };
+
+class RecorderWindow : public platform::Window {
+public:
+    static constexpr const char* applicationName = "Zentavio";
+    static constexpr const char* unnamedFile = "NONAME.FLM";
+
+    // `card` is the capture card the program grabs from; it outlives the window.
+    RecorderWindow(platform::Window* parent, const std::string& title, CaptureCard* card);
+    ~RecorderWindow() override;
+
+    // Framework hooks.
+    void getWindowClass(platform::WindowClass& windowClass) override;
+    void setupWindow() override;
+    void paint(platform::DeviceContext& dc, const platform::PaintInfo& info) override;
+    bool canClose() override;
+
+    // The window's own operations, in their order.
+    virtual void loadLanguage();
+    virtual void updateMenuState(int busy);
+    virtual void updateTitle();
+    virtual void updateCounter();
+    virtual void switchMenu(const std::string& menuName);
+    virtual std::unique_ptr<FlmWriter> createMovieFile(const std::string& path, MovieHeader& header);
+    virtual int writeFrames(const std::string& path, FlmWriter& file, FrameStore& store, std::uint16_t first,
+                            std::uint16_t count);
+    virtual int viewStep();
+    virtual int playStep();
+    virtual int askSaveName(std::string& path);
+    virtual int askOpenName(std::string& path);
+    virtual int exportFrame(const std::string& path);
+    virtual void showFrame(const std::uint8_t* frame);
+    virtual void initHeader(MovieHeader& header, const FrameStore* store);
+
+    // Message and command handlers.
+    void buttonClick(platform::Message& message);
+    void timerMessage(platform::Message& message);
+    void positionBarNotify(platform::Message& message);
+    void newCommand(platform::Message& message);
+    void openCommand(platform::Message& message);
+    void saveCommand(platform::Message& message);
+    void saveAsCommand(platform::Message& message);
+    void exportCommand(platform::Message& message);
+    void movieInfoCommand(platform::Message& message);
+    void deleteBeforeCommand(platform::Message& message);
+    void deleteAfterCommand(platform::Message& message);
+    void rewindCommand(platform::Message& message);
+    void forwardCommand(platform::Message& message);
+    void playCommand(platform::Message& message);
+    void stopCommand(platform::Message& message);
+    void viewCommand(platform::Message& message);
+    void recordCommand(platform::Message& message);
+    void moreContrastCommand(platform::Message& message);
+    void lessContrastCommand(platform::Message& message);
+    void synchronousPlayCommand(platform::Message& message);
+    void arrowCommand(platform::Message& message);
+    void movieOptionsCommand(platform::Message& message);
+    void germanCommand(platform::Message& message);
+    void englishCommand(platform::Message& message);
+    void aboutCommand(platform::Message& message);
+
+    // Open's steps from the file on: what a file named on the command line goes through too.
+    void openMovieFile(const std::string& path);
+    // Draws the raised and sunken frame around the rectangle x, y, w x h, d pixels wide.
+    void drawFrame3D(platform::DeviceContext& dc, int x, int y, int w, int h, int d, int s);
+    // Where a frame of w x h is shown, centred in the picture area.
+    static platform::Rect pictureRect(int w, int h);
+
+    // The recorder's state, in the order the window has always kept it.
+    std::int16_t colorModeUnsupported = 0;
+    std::int16_t language = 0;
+    MovieHeader header{};
+    std::string fileName;
+    FrameStore* viewStore = nullptr;
+    FrameStore* movie = nullptr;
+    FrameStore* shownStore = nullptr;
+    SoundRecorder* sound = nullptr;
+    std::uint8_t contrast = 15;
+    float frameRate = 12.5f;
+    platform::MemoryHandle colorTableHandle = 0;
+    std::int16_t displayBits = 0;
+    std::int16_t colorMode = 0;
+    std::int16_t playing = 0;
+    std::int16_t viewing = 0;
+    std::int16_t synchronousPlay = 0;
+    struct Button {
+        platform::BitmapHandle normal = 0;
+        platform::BitmapHandle pressed = 0;
+        std::int16_t isPressed = 0;
+    };
+    std::array<Button, buttonCount> buttons{};
+    platform::Control* positionBar = nullptr;
+    platform::Control* counterText = nullptr;
+
+    MessageTable messages;
+
+    // State that lives for the whole run beside the window's own: the steps of playback and the
+    // live view with their buffers, and the choices of the dialogs.
+    struct PlaybackState {
+        std::int16_t state = stepIdle;
+        platform::MemoryHandle displayBuffer = 0;
+        std::uint8_t* displayPixels = nullptr;
+        const std::uint16_t* table = nullptr;
+        const std::uint8_t* frameData = nullptr;
+        const std::uint8_t* currentFrame = nullptr;
+        std::int32_t clockOrigin = 0;
+    } playback;
+    struct ViewState {
+        std::int16_t state = stepIdle;
+        platform::MemoryHandle frameBuffer = 0;
+        std::uint8_t* frame = nullptr;
+        platform::MemoryHandle spareBuffer = 0;
+        std::uint8_t* spare = nullptr;
+    } view;
+    std::int16_t equalValues = 0;
+    std::int16_t saveAllFrames = 1;
+    std::int16_t saveAsDib = 1;
+    CaptureCard* card = nullptr;
+
+private:
+    void bindHandlers();
+    void detectColorMode();
+    void buildColorTable();
+    // Shows an error box: the text under the error caption, OK with the exclamation icon.
+    void errorBox(const std::string& text);
+    // Stop by the window's own dispatch.
+    void callStop(platform::Message& message);
+    // Sets a button's pressed flag and repaints the buttons at once.
+    void pressButton(ButtonIndex button, bool pressed);
+    void repaintButtons();
+    void deleteMovie();
+    // Whether frames are converted for this display (16 and 15 bits with a colour table).
+    bool convertsFrames() const;
+    // Points a running playback at the movie's current position, in place and in time.
+    void continuePlaybackAtPosition();
+    // Copies the movie store's frame count, length and data size into the header.
+    void headerFromMovie();
+
+    friend class RecorderWindowTest;
+};
+
+} // namespace zentavio

@@ -1,0 +1,154 @@
+// The file commands: Open, Save and Save as, and the file dialogs they ask through.
+
+#include "app/RecorderWindow.h"
+#include "movie/FlmReader.h"
+#include "movie/FlmWriter.h"
+#include "platform/Dialog.h"
+
+namespace zentavio {
+
+using namespace platform;
+
+int RecorderWindow::askOpenName(std::string& path)
+{
+    FileDialog dialog(this, language == 0 ? 3001 : 3002, path, false);
+    return dialog.execute() == idOk ? 1 : 0;
+}
+
+int RecorderWindow::askSaveName(std::string& path)
+{
+    FileDialog dialog(this, language == 0 ? 3003 : 3004, path, true);
+    return dialog.execute() == idOk ? 1 : 0;
+}
+
+void RecorderWindow::openCommand(Message&)
+{
+    if (playing || viewing)
+        return;
+    std::string path = "*.flm";
+    if (!askOpenName(path))
+        return;
+    openMovieFile(path);
+}
+
+void RecorderWindow::openMovieFile(const std::string& path)
+{
+    FlmReader reader;
+    switch (reader.open(path)) {
+    case FlmStatus::ok:
+        break;
+    case FlmStatus::cannotOpen:
+        errorBox(messages.fileNotFound);
+        return;
+    default:
+        // Not "FLM", or frame sizes no card picture can have: the loaded movie stays as it is.
+        errorBox(messages.badFileFormat);
+        return;
+    }
+    if (movie) {
+        if (messageBox(this, messages.deleteMovieQuestion, messages.hintCaption, mbYesNo | mbIconQuestion) != idYes)
+            return;
+        deleteMovie();
+    }
+    header = reader.header();
+    if (reader.oldVersion()) {
+        messageBox(this, messages.oldFileVersion, messages.noteCaption, mbOk | mbIconExclamation);
+        // The old files carry no recorded duration worth following.
+        synchronousPlay = 0;
+        if (Menu* m = menu()) {
+            m->checkItem(cmSynchronousPlay, mfUnchecked);
+            drawMenuBar();
+        }
+    } else if (reader.newerVersion()) {
+        messageBox(this, messages.newerFileVersion, messages.noteCaption, mbOk | mbIconExclamation);
+    }
+
+    setCursor(standardCursor(StandardCursor::wait));
+    std::unique_ptr<FrameStore> store;
+    const FlmStatus loaded = reader.load(store, static_cast<std::uint16_t>(displayBits));
+    setCursor(standardCursor(StandardCursor::arrow));
+    movie = store.release();
+    shownStore = movie;
+    if (loaded == FlmStatus::noMemory || loaded == FlmStatus::noFrames || !movie) {
+        deleteMovie();
+        errorBox(messages.noMemory);
+        return;
+    }
+    if (loaded == FlmStatus::lockFailed) {
+        errorBox(messages.memoryAccessDenied);
+        return;
+    }
+
+    if (positionBar)
+        positionBar->setRange(1, movie->frameCount());
+    invalidateRect(&pictureArea, true);
+    showFrame(nullptr);
+    fileName = path;
+    updateTitle();
+    updateMenuState(0);
+}
+
+void RecorderWindow::saveAsCommand(Message& message)
+{
+    if (playing || viewing || !movie)
+        return;
+    std::string path = "*.flm";
+    if (!askSaveName(path))
+        return;
+    if (fileExists(path) != 0 &&
+        messageBox(this, messages.overwriteQuestion, messages.noteCaption, mbYesNo | mbIconExclamation) != idYes)
+        return;
+    fileName = path;
+    updateTitle();
+    saveCommand(message);
+}
+
+void RecorderWindow::saveCommand(Message&)
+{
+    if (playing || viewing || !movie)
+        return;
+    std::unique_ptr<FlmWriter> file = createMovieFile(fileName, header);
+    if (!file)
+        return;
+    if (Menu* m = menu()) {
+        m->enableItem(cmSave, mfEnabled);
+        drawMenuBar();
+    }
+    setCursor(standardCursor(StandardCursor::wait));
+    if (writeFrames(fileName, *file, *movie, 1, 0) == 0) {
+        // The header in memory is the one the file now holds.
+        header = file->writtenHeader();
+    }
+    setCursor(standardCursor(StandardCursor::arrow));
+}
+
+std::unique_ptr<FlmWriter> RecorderWindow::createMovieFile(const std::string& path, MovieHeader& movieHeader)
+{
+    auto file = std::make_unique<FlmWriter>();
+    if (file->create(path, movieHeader) != FlmStatus::ok) {
+        errorBox(messages.permissionDenied);
+        return nullptr;
+    }
+    return file;
+}
+
+int RecorderWindow::writeFrames(const std::string&, FlmWriter& file, FrameStore& store, std::uint16_t first,
+                                std::uint16_t count)
+{
+    switch (file.writeFrames(store, first, count)) {
+    case FlmStatus::ok:
+        return 0;
+    case FlmStatus::lockFailed:
+        errorBox(messages.memoryAccessDenied);
+        return 1;
+    case FlmStatus::cannotCreate:
+        errorBox(messages.permissionDenied);
+        return 1;
+    default:
+        // A short write: the new file is gone and the previous one untouched.
+        errorBox(messages.diskFull);
+        return 1;
+    }
+}
+
+} // namespace zentavio

@@ -1,0 +1,171 @@
+// Frames on the screen: showFrame converts one frame into the shown store's bitmap and repaints
+// its rectangle at once; playStep runs playback, one step per timer message, either a frame per
+// step or by the clock against the movie's recorded length.
+
+#include "app/RecorderWindow.h"
+#include "platform/Clock.h"
+#include "sound/SoundRecorder.h"
+#include "video/ColorTable.h"
+
+namespace zentavio {
+
+using namespace platform;
+
+namespace {
+
+// Display pixels take two bytes on the 16- and 15-bit displays the table is built for.
+int bytesPerDisplayPixel(int displayBits)
+{
+    return (displayBits + 7) / 8;
+}
+
+} // namespace
+
+bool RecorderWindow::convertsFrames() const
+{
+    return !colorModeUnsupported && (displayBits == 16 || displayBits == 15);
+}
+
+void RecorderWindow::showFrame(const std::uint8_t* frame)
+{
+    if (!shownStore)
+        return;
+    if (!frame && !movie)
+        return;
+    if (!frame && shownStore != movie) {
+        // The live picture is shown: its store has another size than the movie's frames, so the
+        // movie's frame is not drawn there. The position moves; the next live frame fills the picture.
+        if (positionBar)
+            positionBar->setPosition(movie->position());
+        return;
+    }
+
+    const int w = shownStore->width();
+    const int h = shownStore->height();
+    const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(w * h)} *
+                                static_cast<std::uint64_t>(bytesPerDisplayPixel(displayBits));
+    const MemoryHandle buffer = globalAlloc(memMoveable | memZeroInit, bytes);
+    auto* pixels = static_cast<std::uint8_t*>(globalLock(buffer));
+    if (!pixels) {
+        globalFree(buffer);
+        return;
+    }
+    const auto* table = static_cast<const std::uint16_t*>(globalLock(colorTableHandle));
+    const Rect at = pictureRect(w, h);
+
+    const std::uint8_t* source = frame;
+    bool lockedHere = false;
+    if (!frame) {
+        lockedHere = movie->lockedData() == nullptr;
+        const std::uint8_t* data = movie->lock();
+        source = data ? data + movie->frameStride() * (movie->position() - 1u) : nullptr;
+    }
+    if (source && table && convertsFrames())
+        convertFrame16(source, reinterpret_cast<std::uint16_t*>(pixels), table, static_cast<std::int16_t>(w),
+                       static_cast<std::int16_t>(h));
+    setBitmapBits(shownStore->bitmap(), static_cast<std::uint32_t>(bytes), pixels);
+    if (!frame) {
+        if (positionBar)
+            positionBar->setPosition(shownStore->position());
+        updateCounter();
+    }
+    invalidateRect(&at, false);
+    updateWindow();
+    if (lockedHere)
+        movie->unlock();
+
+    globalUnlock(colorTableHandle);
+    globalUnlock(buffer);
+    globalFree(buffer);
+}
+
+void RecorderWindow::continuePlaybackAtPosition()
+{
+    if (playback.state != stepRunning || !movie)
+        return;
+    playback.currentFrame = playback.frameData + movie->frameStride() * (movie->position() - 1u);
+    // Where the frame lies in the movie's time, in hundredths of a second.
+    const std::uint64_t startTime = std::uint64_t{movie->position() - 1u} * movie->length() / movie->frameCount();
+    playback.clockOrigin = tickClock() - static_cast<std::int32_t>(static_cast<double>(startTime) * ticksPerSecond / 100);
+}
+
+int RecorderWindow::playStep()
+{
+    if (!playing) {
+        if (playback.state == stepIdle)
+            return 0;
+        playback.state = stepStopping;
+    }
+    if (!movie)
+        return 0;
+
+    switch (playback.state) {
+    case stepIdle: {
+        const std::uint64_t bytes = std::uint64_t{movie->frameBytes()} * static_cast<std::uint64_t>(bytesPerDisplayPixel(displayBits));
+        playback.displayBuffer = globalAlloc(memMoveable | memZeroInit, bytes);
+        playback.displayPixels = static_cast<std::uint8_t*>(globalLock(playback.displayBuffer));
+        playback.frameData = movie->lock();
+        if (!playback.displayPixels || !playback.frameData) {
+            // Nothing to play into or from: playback ends as after Stop.
+            globalFree(playback.displayBuffer);
+            playback = {};
+            playing = 0;
+            pressButton(buttonPlay, false);
+            return 1;
+        }
+        playback.table = static_cast<const std::uint16_t*>(globalLock(colorTableHandle));
+        playback.state = stepRunning;
+        continuePlaybackAtPosition();
+        sound->play();
+        [[fallthrough]];
+    }
+    case stepRunning: {
+        const Rect at = pictureRect(movie->width(), movie->height());
+        const std::uint64_t bytes = std::uint64_t{movie->frameBytes()} * static_cast<std::uint64_t>(bytesPerDisplayPixel(displayBits));
+        if (playback.table && convertsFrames())
+            convertFrame16(playback.currentFrame, reinterpret_cast<std::uint16_t*>(playback.displayPixels), playback.table,
+                           static_cast<std::int16_t>(movie->width()), static_cast<std::int16_t>(movie->height()));
+        setBitmapBits(movie->bitmap(), static_cast<std::uint32_t>(bytes), playback.displayPixels);
+        if (positionBar)
+            positionBar->setPosition(movie->position());
+        updateCounter();
+        invalidateRect(&at, false);
+        updateWindow();
+
+        const std::uint64_t stride = movie->frameStride();
+        if (synchronousPlay && movie->length() > 0) {
+            const std::int32_t now = tickClock();
+            const auto elapsed = static_cast<std::int64_t>(static_cast<double>(now - playback.clockOrigin) * 100 / ticksPerSecond);
+            // Whole frame periods elapsed; 64 bits, so long movies do not wrap.
+            const std::uint64_t q = elapsed <= 0 ? 0 : std::uint64_t{movie->frameCount()} * static_cast<std::uint64_t>(elapsed) / movie->length();
+            if (q < movie->frameCount()) {
+                playback.currentFrame = playback.frameData + stride * q;
+                movie->setPosition(static_cast<std::uint16_t>(q + 1));
+            } else {
+                playback.clockOrigin = now;
+                playback.currentFrame = playback.frameData;
+                movie->setPosition(1);
+            }
+        } else if (movie->position() == movie->frameCount()) {
+            playback.currentFrame = playback.frameData;
+            movie->setPosition(1);
+        } else {
+            playback.currentFrame += stride;
+            movie->setPosition(static_cast<std::uint16_t>(movie->position() + 1));
+        }
+        return 1;
+    }
+    case stepStopping:
+        sound->stop();
+        movie->unlock();
+        globalUnlock(colorTableHandle);
+        globalUnlock(playback.displayBuffer);
+        globalFree(playback.displayBuffer);
+        playback = {};
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+} // namespace zentavio

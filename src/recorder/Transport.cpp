@@ -1,0 +1,112 @@
+// The tape-deck commands and the timer that drives playback and the live view. Play and View only
+// set a flag and start timer 1; Stop only clears flags, and the steps release what they hold on
+// the following timer messages, after which the timer is killed.
+
+#include "app/RecorderWindow.h"
+
+namespace zentavio {
+
+using namespace platform;
+
+namespace {
+
+constexpr unsigned recorderTimer = 1;
+
+} // namespace
+
+void RecorderWindow::rewindCommand(Message& message)
+{
+    if (colorModeUnsupported)
+        return;
+    pressButton(buttonRew, true);
+    if (playing) {
+        callStop(message);
+    } else if (movie) {
+        movie->setPosition(1);
+        showFrame(nullptr);
+    }
+    pressButton(buttonRew, false);
+}
+
+void RecorderWindow::forwardCommand(Message& message)
+{
+    if (colorModeUnsupported)
+        return;
+    pressButton(buttonFf, true);
+    if (playing) {
+        callStop(message);
+    } else if (movie) {
+        movie->setPosition(FrameStore::allFreeMemory); // the store clamps it to its last frame
+        showFrame(nullptr);
+    }
+    pressButton(buttonFf, false);
+}
+
+void RecorderWindow::playCommand(Message& message)
+{
+    if (colorModeUnsupported)
+        return;
+    if (playing || viewing || !movie) {
+        callStop(message);
+        return;
+    }
+    if (!setTimer(recorderTimer, 0))
+        errorBox(messages.noTimer);
+    playing = 1;
+    pressButton(buttonPlay, true);
+}
+
+void RecorderWindow::stopCommand(Message&)
+{
+    if (colorModeUnsupported)
+        return;
+    pressButton(buttonStop, true);
+    playing = 0;
+    viewing = 0;
+    buttons[buttonStop].isPressed = 0;
+    buttons[buttonPlay].isPressed = 0;
+    buttons[buttonView].isPressed = 0;
+    repaintButtons();
+}
+
+void RecorderWindow::viewCommand(Message& message)
+{
+    if (colorModeUnsupported)
+        return;
+    pressButton(buttonView, true);
+    if (viewing || playing || !viewStore) {
+        callStop(message);
+        return;
+    }
+    if (!setTimer(recorderTimer, 0))
+        errorBox(messages.noTimer);
+    viewing = 1;
+    pressButton(buttonView, true);
+}
+
+void RecorderWindow::timerMessage(Message&)
+{
+    const int playBusy = playStep();
+    const int viewBusy = viewStep();
+    if (playBusy || viewBusy) {
+        updateMenuState(1);
+    } else {
+        killTimer(recorderTimer);
+        updateMenuState(0);
+    }
+}
+
+void RecorderWindow::positionBarNotify(Message&)
+{
+    if (!movie || !positionBar)
+        return;
+    int p = positionBar->position();
+    if (p > static_cast<std::int16_t>(movie->frameCount()))
+        p = movie->frameCount();
+    movie->setPosition(static_cast<std::uint16_t>(p));
+    // A running playback goes on from the chosen frame.
+    continuePlaybackAtPosition();
+    showFrame(nullptr);
+}
+
+} // namespace zentavio

@@ -1,0 +1,95 @@
+#include "support/RecorderFixture.h"
+
+#include <cstring>
+#include <random>
+
+#include "ports/TestPicture.h"
+
+namespace zentavio::testing {
+
+TempFolder::TempFolder()
+{
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() / ("zentavio-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void useLanguageSetting(const TempFolder& folder, const std::optional<std::string>& sLanguage)
+{
+    const std::string path = folder.file("win.ini");
+    std::filesystem::remove(path);
+    if (sLanguage) {
+        std::ofstream out(path);
+        out << "[windows]\nload=\n\n[intl]\nsCountry=Somewhere\nsLanguage=" << *sLanguage << "\n";
+    }
+    setenv("WININI", path.c_str(), 1);
+}
+
+RecorderFixture::RecorderFixture()
+    : ports(std::make_unique<SimulatedCard>(std::make_unique<TestPicture>())), card(std::make_unique<CaptureCard>(*ports))
+{
+    platform::setResourceProvider(&resources::programResources());
+}
+
+RecorderFixture::~RecorderFixture()
+{
+    app.reset();
+    platform::setDisplayMode(platform::DisplayMode::rgb565);
+    platform::setTimerLimit(16);
+    unsetenv("WININI");
+}
+
+void RecorderFixture::start(platform::DisplayMode display, const std::optional<std::string>& sLanguage)
+{
+    platform::setDisplayMode(display);
+    useLanguageSetting(folder, sLanguage);
+    app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio"}, platform::swShowNormal, card.get());
+    app->start();
+    pump();
+}
+
+void RecorderFixture::pump()
+{
+    app->processWaiting();
+}
+
+void RecorderFixture::tick(int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        const long long wait = platform::microsecondsToNextTimer();
+        host.clock().advance(wait > 0 ? static_cast<std::uint64_t>(wait) : 54945);
+        pump();
+    }
+}
+
+void RecorderFixture::command(unsigned id)
+{
+    host.command(window(), id);
+    pump();
+}
+
+FrameStore& RecorderFixture::giveMovie(std::uint16_t width, std::uint16_t height, std::uint16_t frames,
+                                       const std::string& name)
+{
+    RecorderWindow& w = window();
+    delete w.movie;
+    w.movie = new FrameStore(width, height, frames, static_cast<std::uint16_t>(w.displayBits), 0);
+    std::uint8_t* data = w.movie->lock();
+    for (unsigned k = 0; k < frames; ++k)
+        std::memset(data + k * w.movie->frameStride(), static_cast<int>((k + 1) * 8), w.movie->frameBytes());
+    w.movie->unlock();
+    w.shownStore = w.movie;
+    w.fileName = name;
+    w.initHeader(w.header, w.movie);
+    if (w.positionBar)
+        w.positionBar->setRange(1, frames);
+    return *w.movie;
+}
+
+} // namespace zentavio::testing

@@ -1,0 +1,70 @@
+#pragma once
+
+// A recorder started on the scripted backend, for tests that drive it as a user would: commands,
+// clicks and keys go in through the backend, time moves only when the test moves it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/RecorderApp.h"
+#include "app/RecorderWindow.h"
+#include "platform/Display.h"
+#include "platform/MessageQueue.h"
+#include "platform/script/ScriptHost.h"
+#include "ports/SimulatedCard.h"
+#include "resources/ProgramResources.h"
+#include "video/CaptureCard.h"
+
+namespace zentavio::testing {
+
+// A private folder for the test's files, removed afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Points WININI at a file with the given [intl] sLanguage (no file at all for nullopt).
+void useLanguageSetting(const TempFolder& folder, const std::optional<std::string>& sLanguage);
+
+class RecorderFixture : public ::testing::Test {
+protected:
+    RecorderFixture();
+    ~RecorderFixture() override;
+
+    // Starts the program on the given display, with the language setting of the profile.
+    void start(platform::DisplayMode display = platform::DisplayMode::rgb565,
+               const std::optional<std::string>& sLanguage = std::string("deu"));
+    // Handles every message waiting.
+    void pump();
+    // Moves time on by one system tick and handles what that brings (timer messages).
+    void tick(int ticks = 1);
+    // Sends a command as the menu would and handles it.
+    void command(unsigned id);
+    // Gives the recorder a movie of its own making: frames numbered in every byte.
+    FrameStore& giveMovie(std::uint16_t width, std::uint16_t height, std::uint16_t frames,
+                          const std::string& name = RecorderWindow::unnamedFile);
+
+    RecorderWindow& window() { return *app->recorder(); }
+    platform::Menu& menu() { return *window().menu(); }
+    bool grayed(unsigned id) { return menu().find(id) && menu().find(id)->grayed(); }
+    bool checked(unsigned id) { return menu().find(id) && menu().find(id)->checked(); }
+
+    TempFolder folder;
+    platform::ScriptHost host;
+    std::unique_ptr<SimulatedCard> ports;
+    std::unique_ptr<CaptureCard> card;
+    std::unique_ptr<RecorderApp> app;
+};
+
+} // namespace zentavio::testing
