@@ -252,6 +252,8 @@ TEST(CaptureCard, LinesAreStoredContiguouslyAcross64KBoundaries)
         {65528, 8, 3, {}},
         {65530, 8, 2, {0}},
         {65536 - 384 - 100, 384, 3, {1}},
+        // Lines of no bytes still go through the card's line sequence.
+        {65535, 0, 3, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("offset " + std::to_string(c.offset) + ", " + std::to_string(c.width) + " x " +
