@@ -1,0 +1,156 @@
+#include "support/RecorderFixture.h"
+
+#include <cstdlib>
+
+#include "platform/Profile.h"
+
+namespace zentavio::testing {
+namespace {
+
+namespace p = platform;
+
+using Language = RecorderFixture;
+
+struct SettingCase {
+    std::optional<std::string> sLanguage; // nullopt: no sLanguage entry in win.ini
+    int language;
+};
+
+class LanguageSetting : public RecorderFixture, public ::testing::WithParamInterface<SettingCase> {};
+
+TEST_P(LanguageSetting, ChoosesMenuAndTexts)
+{
+    const SettingCase& c = GetParam();
+    platform::setDisplayMode(platform::DisplayMode::rgb565);
+    if (c.sLanguage) {
+        start(platform::DisplayMode::rgb565, c.sLanguage);
+    } else {
+        // A win.ini without the key.
+        std::ofstream(folder.file("win.ini")) << "[intl]\nsCountry=Deutschland\n";
+        setenv("WININI", folder.file("win.ini").c_str(), 1);
+        app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio"}, p::swShowNormal, card.get());
+        app->start();
+        pump();
+    }
+    EXPECT_EQ(window().language, c.language);
+    EXPECT_EQ(menu().name(), c.language == 0 ? "MAINMENU_D" : "MAINMENU_E");
+    EXPECT_EQ(checked(401), c.language == 0);
+    EXPECT_EQ(checked(402), c.language == 1);
+    EXPECT_EQ(window().messages.errorCaption,
+              c.language == 0 ? "Es tut mir leid, ein Fehler ist aufgetreten" : "I'm sorry there is an error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LanguageSetting,
+                         ::testing::Values(SettingCase{"deu", 0}, SettingCase{"DEU", 0}, SettingCase{"Deu", 0},
+                                           SettingCase{std::nullopt, 0}, SettingCase{"enu", 1}, SettingCase{"fra", 1},
+                                           SettingCase{"", 1}, SettingCase{"deutsch", 1}));
+
+struct LocaleCase {
+    const char* lang;
+    int language;
+};
+
+class LocaleWithoutProfile : public RecorderFixture, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(LocaleWithoutProfile, StandsForTheCountrySetting)
+{
+    const char* saved[3];
+    const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string keep[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = std::getenv(names[i]);
+        if (saved[i])
+            keep[i] = saved[i];
+        unsetenv(names[i]);
+    }
+    setenv("LANG", GetParam().lang, 1);
+    start(p::DisplayMode::rgb565, std::nullopt);
+    EXPECT_EQ(window().language, GetParam().language) << GetParam().lang;
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i])
+            setenv(names[i], keep[i].c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleWithoutProfile,
+                         ::testing::Values(LocaleCase{"de_DE.UTF-8", 0}, LocaleCase{"de_AT", 0}, LocaleCase{"en_US.UTF-8", 1},
+                                           LocaleCase{"fr_FR.UTF-8", 1}, LocaleCase{"C", 0}, LocaleCase{"POSIX", 0},
+                                           LocaleCase{"C.UTF-8", 0}));
+
+TEST(Profile, ReadsSectionsAndKeysWithoutRegardToCase)
+{
+    TempFolder folder;
+    std::ofstream(folder.file("w.ini")) << "; comment\n[Windows]\nsLanguage=xyz\n[INTL]\n  SLANGUAGE = \"enu\" \niCountry=49\n";
+    setenv("WININI", folder.file("w.ini").c_str(), 1);
+    EXPECT_EQ(p::getProfileString("intl", "sLanguage", "deu", 9), "enu");
+    EXPECT_EQ(p::getProfileString("intl", "iCountry", "1", 9), "49");
+    EXPECT_EQ(p::getProfileString("intl", "sMissing", "deu", 9), "deu");
+    EXPECT_EQ(p::getProfileString("intl", "iCountry", "", 1), "4") << "cut to the buffer";
+    unsetenv("WININI");
+}
+
+TEST_F(Language, SwitchMovesTheChecksAndKeepsSynchronousPlay)
+{
+    start();
+    command(311);
+    ASSERT_TRUE(checked(311));
+    command(402);
+    EXPECT_EQ(window().language, 1);
+    EXPECT_EQ(menu().name(), "MAINMENU_E");
+    EXPECT_TRUE(checked(402));
+    EXPECT_FALSE(checked(401));
+    EXPECT_TRUE(checked(311));
+    EXPECT_EQ(window().messages.quitQuestion, "Do you really want to quit Zentavio?");
+    EXPECT_EQ(window().title(), "Zentavio v1.0") << "the title does not change";
+    command(401);
+    EXPECT_EQ(menu().name(), "MAINMENU_D");
+    EXPECT_TRUE(checked(401));
+    EXPECT_TRUE(checked(311));
+    // Choosing the language in use repeats everything.
+    command(401);
+    EXPECT_TRUE(checked(401));
+    EXPECT_EQ(window().clientRect().height(), 386);
+}
+
+TEST_F(Language, SwitchRefitsTheHeightWhenTheMenuBarWraps)
+{
+    start();
+    const p::Rect before = window().windowRect();
+    host.menuItemPadding = 70; // the English bar no longer fits on one line
+    command(402);
+    ASSERT_EQ(host.menuLines(window()), 2);
+    EXPECT_EQ(window().clientRect().height(), 386);
+    EXPECT_EQ(window().clientRect().width(), 426);
+    EXPECT_EQ(window().windowRect().height(), before.height() + p::ScriptHost::menuLineHeight);
+    host.menuItemPadding = 18;
+    command(401);
+    EXPECT_EQ(host.menuLines(window()), 1);
+    EXPECT_EQ(window().clientRect().height(), 386);
+    EXPECT_EQ(window().windowRect().height(), before.height());
+}
+
+TEST_F(Language, SwitchRepaintsTheWholeWindowWithoutErasing)
+{
+    start();
+    pump();
+    command(402);
+    // The paint has happened already; what it was asked for is what was handed to the backend.
+    ASSERT_FALSE(host.presented.empty());
+    EXPECT_EQ(host.presented.back(), (p::Rect{0, 0, 426, 386}));
+}
+
+TEST_F(Language, UnsupportedDisplayKeepsTheRecorderGreyedAfterASwitch)
+{
+    start(p::DisplayMode::indexed8);
+    window().language = 1;
+    p::Message m;
+    window().englishCommand(m);
+    for (unsigned id : {301u, 302u, 303u, 304u, 305u, 308u, 309u, 311u})
+        EXPECT_TRUE(grayed(id)) << id;
+    EXPECT_EQ(menu().find(306), nullptr) << "no Record item in English";
+}
+
+} // namespace
+} // namespace zentavio::testing

@@ -1,0 +1,130 @@
+#include "support/RecorderFixture.h"
+
+namespace zentavio::testing {
+namespace {
+
+namespace p = platform;
+
+using MenuState = RecorderFixture;
+
+const std::vector<unsigned> movieCommands = {310, 104, 108, 109, 210, 211};
+const std::vector<unsigned> busyGrey = {101, 102, 103, 104, 108, 310, 109, 210, 211, 402, 401, 999};
+
+TEST_F(MenuState, IdleWithoutMovieOffersTheFileBasicsOnly)
+{
+    start();
+    for (unsigned id : {101u, 102u, 401u, 402u, 999u, p::cmExit})
+        EXPECT_FALSE(grayed(id)) << id;
+    for (unsigned id : {103u, 104u, 108u, 109u})
+        EXPECT_TRUE(grayed(id)) << id << " keeps its greyed state from the resource";
+    // Items no command handles stay greyed.
+    for (unsigned id : {105u, 107u, 201u, 202u, 203u, 901u, 902u, 903u, 905u})
+        EXPECT_TRUE(grayed(id)) << id;
+}
+
+TEST_F(MenuState, BusyGreysFileEditLanguageHelpAndExit)
+{
+    start();
+    giveMovie(64, 48, 4, "/tmp/real.flm");
+    window().updateMenuState(0);
+    window().updateMenuState(1);
+    for (unsigned id : busyGrey)
+        EXPECT_TRUE(grayed(id)) << id;
+    EXPECT_TRUE(grayed(p::cmExit));
+    // The recorder commands stay as they were.
+    for (unsigned id : {301u, 302u, 303u, 304u, 305u, 306u, 308u, 309u, 311u})
+        EXPECT_FALSE(grayed(id)) << id;
+}
+
+TEST_F(MenuState, IdleWithMovieEnablesItsCommandsAndSaveOnlyWithARealName)
+{
+    struct Case {
+        const char* name;
+        bool saveEnabled;
+    };
+    for (const Case& c : {Case{"NONAME.FLM", false}, Case{"/films/test.flm", true}, Case{"noname.flm", true}}) {
+        start();
+        giveMovie(64, 48, 4, c.name);
+        window().updateMenuState(0);
+        for (unsigned id : movieCommands)
+            EXPECT_FALSE(grayed(id)) << id << " with " << c.name;
+        EXPECT_EQ(!grayed(103), c.saveEnabled) << c.name;
+        app.reset();
+    }
+}
+
+TEST_F(MenuState, BusyThenIdleLeavesSaveAsGreyedForAnUnnamedMovie)
+{
+    start();
+    giveMovie(64, 48, 4);
+    window().updateMenuState(1);
+    window().updateMenuState(0);
+    EXPECT_TRUE(grayed(103)) << "NONAME.FLM: left greyed";
+    EXPECT_FALSE(grayed(104));
+}
+
+TEST_F(MenuState, PlaybackGreysTheMenusUntilTheTimerStops)
+{
+    start();
+    giveMovie(64, 48, 4, "/films/a.flm");
+    window().updateMenuState(0);
+    command(303);
+    tick();
+    for (unsigned id : busyGrey)
+        EXPECT_TRUE(grayed(id)) << id;
+    command(304);
+    tick();
+    EXPECT_TRUE(grayed(101)) << "still winding down";
+    tick();
+    for (unsigned id : movieCommands)
+        EXPECT_FALSE(grayed(id)) << id;
+    EXPECT_FALSE(grayed(103));
+    EXPECT_FALSE(grayed(p::cmExit));
+}
+
+TEST_F(MenuState, CommandsTheMenuLacksChangeNothing)
+{
+    start(p::DisplayMode::rgb565, "enu");
+    EXPECT_EQ(menu().enableItem(306, p::mfGrayed), -1);
+    EXPECT_EQ(menu().checkItem(306, p::mfChecked), -1);
+}
+
+TEST_F(MenuState, AcceleratorKeysReachTheirCommands)
+{
+    start();
+    giveMovie(64, 48, 4);
+    host.key(window(), 'P', 'p');
+    pump();
+    EXPECT_EQ(window().playing, 1);
+    host.key(window(), 'S', 'S');
+    pump();
+    EXPECT_EQ(window().playing, 0);
+    tick(2);
+    host.key(window(), 'V', 'v');
+    pump();
+    EXPECT_EQ(window().viewing, 1);
+    host.key(window(), 'S', 's');
+    pump();
+    tick(2);
+    window().movie->setPosition(3);
+    host.key(window(), 'W', 'w');
+    pump();
+    EXPECT_EQ(window().movie->position(), 1) << "W rewinds";
+    host.key(window(), 'F', 'F');
+    pump();
+    EXPECT_EQ(window().movie->position(), 4) << "F winds forward";
+    host.key(window(), p::vkAdd, '+');
+    pump();
+    EXPECT_EQ(window().contrast, 16);
+    host.key(window(), p::vkSubtract, '-');
+    host.key(window(), p::vkSubtract, '-');
+    pump();
+    EXPECT_EQ(window().contrast, 14);
+    const auto before = window().movie->originX();
+    host.key(window(), p::vkRight);
+    pump();
+    EXPECT_EQ(window().movie->originX(), before + 4);
+}
+
+} // namespace
+} // namespace zentavio::testing
