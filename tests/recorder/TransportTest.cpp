@@ -1,0 +1,208 @@
+#include "support/RecorderFixture.h"
+
+#include "platform/MessageQueue.h"
+
+namespace zentavio::testing {
+namespace {
+
+namespace p = platform;
+
+using Transport = RecorderFixture;
+
+struct Flags {
+    int playing, viewing;
+    int playPressed, viewPressed;
+    bool operator==(const Flags&) const = default;
+};
+
+Flags flagsOf(RecorderWindow& w)
+{
+    return {w.playing, w.viewing, w.buttons[buttonPlay].isPressed, w.buttons[buttonView].isPressed};
+}
+
+// One transition of the tape deck: from a state, a command, and the flags it leaves.
+struct TransitionCase {
+    const char* name;
+    std::vector<unsigned> before;
+    unsigned command;
+    Flags after;
+};
+
+class TransportTransition : public RecorderFixture, public ::testing::WithParamInterface<TransitionCase> {};
+
+TEST_P(TransportTransition, LeavesTheFlags)
+{
+    start();
+    giveMovie(64, 48, 5);
+    for (unsigned c : GetParam().before) {
+        command(c);
+        tick();
+    }
+    command(GetParam().command);
+    EXPECT_EQ(flagsOf(window()), GetParam().after) << GetParam().name;
+    EXPECT_EQ(window().buttons[buttonStop].isPressed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, TransportTransition,
+    ::testing::Values(TransitionCase{"PlayFromIdle", {}, 303, {1, 0, 1, 0}},
+                      TransitionCase{"ViewFromIdle", {}, 305, {0, 1, 0, 1}},
+                      TransitionCase{"PlayWhilePlayingStops", {303}, 303, {0, 0, 0, 0}},
+                      TransitionCase{"ViewWhileViewingStops", {305}, 305, {0, 0, 0, 0}},
+                      TransitionCase{"PlayWhileViewingStopsTheView", {305}, 303, {0, 0, 0, 0}},
+                      TransitionCase{"ViewWhilePlayingStops", {303}, 305, {0, 0, 0, 0}},
+                      TransitionCase{"StopWhilePlaying", {303}, 304, {0, 0, 0, 0}},
+                      TransitionCase{"RewindWhilePlayingStops", {303}, 301, {0, 0, 0, 0}},
+                      TransitionCase{"ForwardWhilePlayingStops", {303}, 302, {0, 0, 0, 0}},
+                      TransitionCase{"PlayWhileWindingDownStartsAgain", {303, 304}, 303, {1, 0, 1, 0}},
+                      TransitionCase{"ViewWhileWindingDownStartsAgain", {305, 304}, 305, {0, 1, 0, 1}}),
+    [](const auto& which) { return std::string(which.param.name); });
+
+TEST_F(Transport, PlayWithoutMovieActsAsStop)
+{
+    start();
+    command(303);
+    EXPECT_EQ(flagsOf(window()), (Flags{0, 0, 0, 0}));
+    EXPECT_FALSE(p::timerRunning(&window(), 1));
+}
+
+TEST_F(Transport, RewindWhilePlayingKeepsThePosition)
+{
+    start();
+    FrameStore& movie = giveMovie(8, 8, 10);
+    command(303);
+    tick(4);
+    const auto position = movie.position();
+    command(301);
+    EXPECT_EQ(movie.position(), position);
+    EXPECT_EQ(window().buttons[buttonRew].isPressed, 0);
+}
+
+TEST_F(Transport, RewindAndForwardMoveAndShow)
+{
+    start();
+    FrameStore& movie = giveMovie(8, 8, 20);
+    command(302);
+    EXPECT_EQ(movie.position(), 20);
+    EXPECT_EQ(window().counterText->text(), "020/020");
+    EXPECT_EQ(window().positionBar->position(), 20);
+    command(301);
+    EXPECT_EQ(movie.position(), 1);
+    EXPECT_EQ(window().counterText->text(), "001/020");
+}
+
+TEST_F(Transport, ButtonsShowPressedBeforeTheCommandGoesOn)
+{
+    start();
+    giveMovie(8, 8, 20);
+    const auto before = host.presented.size();
+    command(302);
+    // Pressed and released: the button strip was shown twice, at once each time.
+    int strips = 0;
+    for (std::size_t i = before; i < host.presented.size(); ++i)
+        if (host.presented[i].contains(buttonStrip))
+            ++strips;
+    EXPECT_GE(strips, 2);
+    EXPECT_EQ(window().buttons[buttonFf].isPressed, 0);
+}
+
+TEST_F(Transport, StopWindsDownOverTwoTimerMessages)
+{
+    start();
+    giveMovie(8, 8, 5);
+    command(305);
+    tick();
+    command(304);
+    EXPECT_TRUE(p::timerRunning(&window(), 1));
+    tick();
+    EXPECT_TRUE(p::timerRunning(&window(), 1)) << "the first message lets the step release its buffers";
+    tick();
+    EXPECT_FALSE(p::timerRunning(&window(), 1));
+}
+
+TEST_F(Transport, PositionBarShowsTheChosenFrame)
+{
+    start();
+    FrameStore& movie = giveMovie(8, 8, 20);
+    window().positionBar->userScroll(p::sbBottom);
+    window().positionBar->userScroll(p::sbEndScroll);
+    pump();
+    EXPECT_EQ(movie.position(), 20);
+    EXPECT_EQ(window().counterText->text(), "020/020");
+    window().positionBar->userScroll(p::sbPageUp);
+    EXPECT_EQ(movie.position(), 20) << "only the end of a scroll reaches the window";
+    window().positionBar->userScroll(p::sbEndScroll);
+    EXPECT_EQ(movie.position(), 10);
+}
+
+TEST_F(Transport, PositionBarMovedDuringPlaybackContinuesFromThere)
+{
+    start();
+    FrameStore& movie = giveMovie(8, 8, 20);
+    command(303);
+    tick(3);
+    window().positionBar->userScroll(p::sbThumbTrack, 15);
+    window().positionBar->userScroll(p::sbEndScroll);
+    tick();
+    EXPECT_EQ(window().counterText->text(), "015/020");
+    EXPECT_EQ(movie.position(), 16);
+}
+
+TEST_F(Transport, NothingMovesOnAnUnsupportedDisplay)
+{
+    start(p::DisplayMode::indexed8);
+    for (unsigned id : {301u, 302u, 303u, 304u, 305u, 306u}) {
+        command(id);
+        EXPECT_EQ(flagsOf(window()), (Flags{0, 0, 0, 0})) << id;
+        for (const auto& b : window().buttons)
+            EXPECT_EQ(b.isPressed, 0) << id;
+    }
+    EXPECT_FALSE(p::timerRunning(&window(), 1));
+}
+
+TEST_F(Transport, NoFreeTimerIsReportedAndStopResets)
+{
+    start();
+    giveMovie(8, 8, 5);
+    p::setTimerLimit(0);
+    command(303);
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes.back().text, "Es ist kein Windowstimer mehr frei!");
+    EXPECT_EQ(host.boxes.back().caption, "Es tut mir leid, ein Fehler ist aufgetreten");
+    EXPECT_EQ(host.boxes.back().flags, p::mbOk | p::mbIconExclamation);
+    EXPECT_EQ(flagsOf(window()), (Flags{1, 0, 1, 0}));
+    tick(3);
+    EXPECT_EQ(window().playback.state, stepIdle) << "nothing moves";
+    command(304);
+    EXPECT_EQ(flagsOf(window()), (Flags{0, 0, 0, 0}));
+}
+
+TEST_F(Transport, WhileViewingRewindMovesThePositionButLeavesThePicture)
+{
+    // The view store is larger than the movie: converting the movie's frame at the view's size
+    // would read past the movie's block.
+    start();
+    FrameStore& movie = giveMovie(8, 8, 20);
+    movie.setPosition(10);
+    delete window().viewStore;
+    window().viewStore = new FrameStore(384, 288, 0, 16, 0);
+    command(305);
+    tick();
+    std::vector<std::uint8_t> before(384 * 288 * 2);
+    p::getBitmapBits(window().viewStore->bitmap(), static_cast<std::uint32_t>(before.size()), before.data());
+    command(301);
+    window().positionBar->userScroll(p::sbTop);
+    window().positionBar->userScroll(p::sbEndScroll);
+    std::vector<std::uint8_t> after(before.size());
+    p::getBitmapBits(window().viewStore->bitmap(), static_cast<std::uint32_t>(after.size()), after.data());
+    EXPECT_EQ(movie.position(), 1);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(window().counterText->text(), "VIEWING");
+    EXPECT_EQ(window().positionBar->position(), 1);
+    command(302);
+    EXPECT_EQ(movie.position(), 20);
+    EXPECT_EQ(window().positionBar->position(), 20);
+}
+
+} // namespace
+} // namespace zentavio::testing
