@@ -98,8 +98,7 @@ enum class Symbol { rewind, forward, play, stop, view, record };
 
 struct Look {
     std::uint8_t fill;
-    std::uint8_t edge;
-    double scale; // of the symbol
+    std::uint8_t edge; // the outline; the fill colour for none
 };
 
 // Draws the symbol centred on (cx, cy).
@@ -137,7 +136,7 @@ void drawSymbol(Canvas& canvas, Symbol symbol, int cx, int cy, bool large, const
         drawShape(canvas, left, top, w, h, lens(w, h), white, look.edge);
         const int iris = large ? 9 : 7;
         drawShape(canvas, cx - iris / 2, cy - iris / 2, iris, iris, disc(iris), look.fill, look.fill);
-        const int pupil = large ? 3 : 3;
+        const int pupil = 3;
         drawShape(canvas, cx - pupil / 2, cy - pupil / 2, pupil, pupil, disc(pupil), black, black);
         canvas.set(cx - iris / 4, cy - iris / 4, white);
         break;
@@ -168,13 +167,13 @@ Canvas makeButton(std::string_view label, Symbol symbol, bool pressed, std::uint
         for (int k = 0; k < 2; ++k) {
             c.fillRect(1, k, buttonWidth - 2 - k, 1, white);
             c.fillRect(1 + k, 0, 1, buttonHeight - k, white);
-            c.fillRect(2 + k - 1, b - k, buttonWidth - 2 - k, 1, darkGrey);
+            c.fillRect(1 + k, b - k, buttonWidth - 2 - k, 1, darkGrey);
             c.fillRect(r - 1 - k, k + 1, 1, buttonHeight - k - 1, darkGrey);
         }
     }
     const int shift = pressed ? 1 : 0;
     const int cx = buttonWidth / 2 - 1 + shift;
-    const Look look = pressed ? Look{bright, black, 1.0} : Look{dark, dark, 1.0};
+    const Look look = pressed ? Look{bright, black} : Look{dark, dark};
     drawSymbol(c, symbol, cx, 10 + shift, pressed, look);
     drawLabel(c, label, cx, 20 + shift);
     return c;
@@ -184,18 +183,18 @@ Canvas makeButton(std::string_view label, Symbol symbol, bool pressed, std::uint
 
 std::vector<NamedCanvas> makeButtons()
 {
-    struct Spec {
+    struct Kind {
         const char* name;
         Symbol symbol;
         std::uint8_t dark, bright;
     };
-    const Spec specs[] = {
+    const Kind kinds[] = {
         {"REW", Symbol::rewind, olive, yellow},  {"FF", Symbol::forward, olive, yellow},
         {"PLAY", Symbol::play, darkGreen, green}, {"STOP", Symbol::stop, teal, cyan},
         {"VIEW", Symbol::view, darkGreen, green}, {"REC", Symbol::record, darkRed, red},
     };
     std::vector<NamedCanvas> out;
-    for (const Spec& s : specs) {
+    for (const Kind& s : kinds) {
         out.push_back({std::string(s.name) + "_N", makeButton(s.name, s.symbol, false, s.dark, s.bright)});
         out.push_back({std::string(s.name) + "_S", makeButton(s.name, s.symbol, true, s.dark, s.bright)});
     }

@@ -21,7 +21,8 @@ constexpr int cellHeight = 16;
 // time.
 constexpr int pixelSize = 15;
 constexpr int ascent = 13;
-// Coverage from which a pixel counts as ink; below one half, so strokes stay bold.
+// Coverage (of 255) from which a pixel counts as ink. With the heights snapped to the pixel grid,
+// one half keeps DejaVu's bold stems three pixels wide and every edge crisp.
 constexpr int threshold = 128;
 
 constexpr int scratchSize = 48;

@@ -113,8 +113,14 @@ platform::IndexedImage icon16()
         m.set(x, 1, white);
         m.set(x, 5, white);
     }
-    filmFrame(m, 3, 2, 5, 3, 2);
-    filmFrame(m, 9, 2, 5, 3, 0);
+    // At this size a frame is sky, a hill and the sun in single pixels.
+    for (int x : {3, 9}) {
+        m.fill(x, 2, 5, 3, cyan);
+        m.fill(x, 4, 5, 1, green);
+        m.fill(x, 3, 2, 1, green);
+    }
+    m.set(6, 2, yellow);
+    m.set(11, 2, yellow);
     m.fill(3, 8, 13, 6, black);
     m.fill(4, 9, 11, 4, darkGreen);
     m.fill(6, 10, 4, 2, black);

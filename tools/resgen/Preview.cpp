@@ -138,7 +138,6 @@ bool writePreview(const QString& root, const QString& pngFile, int zoom)
     for (int bx : {20, 170}) {
         blit(sheet, *icon, bx, by + 10);
         blit(sheet, *cursor, bx + 40, by + 10);
-        blit(sheet, *icon, bx, by + 50, 1);
         blit(sheet, *cursor, bx + 60, by + 10, 3);
     }
     blit(sheet, *icon, 330, by, 3);

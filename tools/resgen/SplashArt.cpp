@@ -62,6 +62,14 @@ QColor mix(QColor a, QColor b, double t)
                             static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t), static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
+// A linear gradient from `from` to `to` through the given stops.
+QLinearGradient ramp(QPointF from, QPointF to, std::initializer_list<QGradientStop> stops)
+{
+    QLinearGradient g(from, to);
+    g.setStops(QGradientStops(stops));
+    return g;
+}
+
 // Softens the alpha of a shadow layer by three box passes each way.
 void blurAlpha(QImage& layer, int radius)
 {
@@ -131,6 +139,7 @@ private:
     void traces(QPainter& p);
     void silkscreen(QPainter& p);
     void bracket(QPainter& p);
+    void place();
     void components(QPainter& p);
 
     // Components record their footprint for the shadow pass and their drawing for the next.
@@ -151,6 +160,9 @@ private:
     void rcaJack(double cy);
     void bncJack(double cy);
     void miniDin(double cy);
+    void pinHeader(double x, double y, int pins, const QString& label);
+    void transistor(double cx, double cy);
+    void diode(double x, double y, double length);
 
     void text(QPainter& p, const QRectF& box, const QString& s, double size, QColor colour, int flags = Qt::AlignCenter, bool bold = false) const;
     void trace(QPainter& p, const std::vector<QPointF>& points, double width = 0.7) const;
@@ -161,6 +173,7 @@ private:
     QString sansBold_;
     Random random_{0x2E7A};
     QPainterPath footprints_;
+    std::vector<std::vector<QPointF>> stubs_; // short traces from pins to vias
     std::vector<std::function<void(QPainter&)>> drawings_;
 };
 
@@ -192,10 +205,8 @@ void Splash::text(QPainter& p, const QRectF& box, const QString& s, double size,
 void Splash::background(QPainter& p)
 {
     // A studio backdrop: deep blue, lit from behind the card.
-    QLinearGradient sky(0, 0, 0, bandTop);
-    sky.setColorAt(0.0, QColor(10, 18, 58));
-    sky.setColorAt(0.55, QColor(28, 44, 104));
-    sky.setColorAt(1.0, QColor(16, 26, 70));
+    const QLinearGradient sky = ramp(QPointF(0, 0), QPointF(0, bandTop),
+                                     {{0.0, QColor(10, 18, 58)}, {0.55, QColor(28, 44, 104)}, {1.0, QColor(16, 26, 70)}});
     p.fillRect(QRectF(0, 0, splashWidth, bandTop), sky);
     QRadialGradient glow(QPointF(195, 150), 190);
     glow.setColorAt(0.0, QColor(90, 120, 190, 150));
@@ -217,19 +228,13 @@ void Splash::title(QPainter& p)
     QTransform t;
     t.translate((splashWidth - bounds.width() * scale) / 2 - bounds.left() * scale, 14 - bounds.top() * scale);
     t.scale(scale, scale);
-    // Skew forward a little more than the oblique face does, as the lettering of the time.
     path = t.map(path);
     const QRectF r = path.boundingRect();
 
     castShadow(p, path, QPointF(3, 4), 200, 4);
     // Chrome: sky above a horizon line, ground below it.
-    QLinearGradient chrome(0, r.top(), 0, r.bottom());
-    chrome.setColorAt(0.00, QColor(255, 255, 255));
-    chrome.setColorAt(0.30, QColor(170, 200, 240));
-    chrome.setColorAt(0.52, QColor(60, 90, 170));
-    chrome.setColorAt(0.54, QColor(250, 230, 190));
-    chrome.setColorAt(0.75, QColor(210, 160, 80));
-    chrome.setColorAt(1.00, QColor(255, 240, 200));
+    const QLinearGradient chrome = ramp(QPointF(0, r.top()), QPointF(0, r.bottom()),
+                                        {{0.00, QColor(255, 255, 255)}, {0.30, QColor(170, 200, 240)}, {0.52, QColor(60, 90, 170)}, {0.54, QColor(250, 230, 190)}, {0.75, QColor(210, 160, 80)}, {1.00, QColor(255, 240, 200)}});
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(8, 10, 30), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(path);
@@ -284,6 +289,10 @@ void Splash::board(QPainter& p)
     p.setClipPath(outline);
     p.drawImage(r, mask);
     p.restore();
+    // The sheen of the lacquer, in a broad band across the board.
+    const QLinearGradient sheen = ramp(QPointF(r.left(), r.top()), QPointF(r.right(), r.bottom()),
+                                       {{0.25, QColor(255, 255, 255, 0)}, {0.42, QColor(220, 255, 230, 26)}, {0.60, QColor(255, 255, 255, 0)}});
+    p.fillPath(outline, sheen);
     // A bright line along the top edge where the light catches it.
     p.setPen(QPen(QColor(120, 200, 130, 180), 0.6));
     p.drawLine(QPointF(boardLeft, boardTop + 0.3), QPointF(boardRight - 7, boardTop + 0.3));
@@ -295,11 +304,8 @@ void Splash::fingers(QPainter& p)
         for (int i = 0; i < count; ++i) {
             const double x = left + i * fingerPitch + 0.7;
             const QRectF finger(x, boardBottom + 1.0, fingerPitch - 1.5, tabBottom - boardBottom - 2.2);
-            QLinearGradient gold(finger.topLeft(), finger.topRight());
-            gold.setColorAt(0.0, QColor(176, 124, 36));
-            gold.setColorAt(0.35, QColor(255, 226, 130));
-            gold.setColorAt(0.6, QColor(236, 186, 80));
-            gold.setColorAt(1.0, QColor(150, 100, 28));
+            const QLinearGradient gold = ramp(finger.topLeft(), finger.topRight(),
+                                              {{0.0, QColor(176, 124, 36)}, {0.35, QColor(255, 226, 130)}, {0.6, QColor(236, 186, 80)}, {1.0, QColor(150, 100, 28)}});
             p.setPen(Qt::NoPen);
             p.setBrush(gold);
             p.drawRoundedRect(finger, 0.6, 0.6);
@@ -364,13 +370,17 @@ void Splash::traces(QPainter& p)
     }
     // Memory data and address lines to the capture controller.
     bus(p, {{166, 109}, {160, 112}, {160, 138}, {276, 138}, {282, 132}}, 8, {1.4, 1.4});
-    bus(p, {{218, 88}, {276, 88}, {284, 94}}, 6, {0, 1.3});
+    bus(p, {{228, 90}, {276, 90}, {283, 95}}, 5, {0, 1.3});
     bus(p, {{114, 134}, {120, 140}, {150, 140}}, 6, {0, 1.4});
     bus(p, {{105, 112}, {118, 112}}, 8, {0, 1.6});
     bus(p, {{278, 160}, {278, 150}, {300, 142}}, 5, {2.2, 0});
     // Short runs to vias fill the rest, as on a board laid out by hand.
     Random r(91);
-    for (int i = 0; i < 46; ++i) {
+    for (const auto& stub : stubs_) {
+        trace(p, stub);
+        via(p, stub.back());
+    }
+    for (int i = 0; i < 24; ++i) {
         const double x = r.between(boardLeft + 22, boardRight - 10), y = r.between(boardTop + 6, boardBottom - 26);
         const double len = r.between(6, 22);
         const bool across = r.next() < 0.5;
@@ -391,7 +401,7 @@ void Splash::silkscreen(QPainter& p)
     text(p, QRectF(56, 84, 30, 5), "VIDEO IN", 3.6, silk, Qt::AlignLeft | Qt::AlignVCenter);
     text(p, QRectF(56, 123, 30, 5), "S-VHS", 3.6, silk, Qt::AlignLeft | Qt::AlignVCenter);
     text(p, QRectF(56, 158, 30, 5), "BNC", 3.6, silk, Qt::AlignLeft | Qt::AlignVCenter);
-    text(p, QRectF(282, 164, 40, 5), "I/O 300H", 3.6, silk, Qt::AlignLeft | Qt::AlignVCenter);
+    text(p, QRectF(282, 164.5, 40, 5), "I/O 300H", 3.6, silk, Qt::AlignLeft | Qt::AlignVCenter);
     // Mounting hole near the front end.
     p.setPen(QPen(silk, 0.5));
     p.setBrush(QColor(200, 190, 140));
@@ -409,10 +419,8 @@ void Splash::part(const QPainterPath& footprint, std::function<void(QPainter&)> 
 // A black plastic body with a soft bevel, lit from the top left.
 void plasticBody(QPainter& p, const QRectF& r, double radius)
 {
-    QLinearGradient body(r.topLeft(), r.bottomRight());
-    body.setColorAt(0.0, QColor(62, 62, 66));
-    body.setColorAt(0.25, QColor(34, 34, 38));
-    body.setColorAt(1.0, QColor(18, 18, 20));
+    const QLinearGradient body = ramp(r.topLeft(), r.bottomRight(),
+                                      {{0.0, QColor(62, 62, 66)}, {0.25, QColor(34, 34, 38)}, {1.0, QColor(18, 18, 20)}});
     p.setPen(Qt::NoPen);
     p.setBrush(body);
     p.drawRoundedRect(r, radius, radius);
@@ -421,9 +429,7 @@ void plasticBody(QPainter& p, const QRectF& r, double radius)
     p.drawLine(r.topLeft() + QPointF(radius, 0.25), r.topRight() + QPointF(-radius, 0.25));
     p.drawLine(r.topLeft() + QPointF(0.25, radius), r.bottomLeft() + QPointF(0.25, -radius));
     // The moulded top face sits a little inside the bevel.
-    QLinearGradient top(r.topLeft(), r.bottomLeft());
-    top.setColorAt(0.0, QColor(40, 40, 44));
-    top.setColorAt(1.0, QColor(26, 26, 29));
+    const QLinearGradient top = ramp(r.topLeft(), r.bottomLeft(), {{0.0, QColor(40, 40, 44)}, {1.0, QColor(26, 26, 29)}});
     p.setPen(Qt::NoPen);
     p.setBrush(top);
     p.drawRoundedRect(r.adjusted(0.9, 0.9, -0.9, -0.9), radius * 0.6, radius * 0.6);
@@ -431,10 +437,7 @@ void plasticBody(QPainter& p, const QRectF& r, double radius)
 
 QBrush tin(QPointF from, QPointF to)
 {
-    QLinearGradient g(from, to);
-    g.setColorAt(0.0, QColor(236, 236, 230));
-    g.setColorAt(0.5, QColor(170, 172, 168));
-    g.setColorAt(1.0, QColor(110, 112, 110));
+    const QLinearGradient g = ramp(from, to, {{0.0, QColor(236, 236, 230)}, {0.5, QColor(170, 172, 168)}, {1.0, QColor(110, 112, 110)}});
     return g;
 }
 
@@ -444,6 +447,13 @@ void Splash::dip(double x, double y, int pinsPerSide, const QString& line1, cons
     const QRectF body(x, y, length, width);
     QPainterPath footprint;
     footprint.addRect(body.adjusted(0, -1.6, 0, 1.6));
+    for (int i = 0; i < pinsPerSide; ++i) {
+        const double px = x + 0.8 + i * fingerPitch + fingerPitch / 2;
+        if ((i * 7 + pinsPerSide + static_cast<int>(x)) % 3 == 0)
+            stubs_.push_back({{px, y - 1}, {px, y - 4.5}, {px + 1.5, y - 6}});
+        if ((i * 5 + static_cast<int>(y)) % 4 == 0)
+            stubs_.push_back({{px, y + width + 1}, {px, y + width + 4.5}, {px - 1.5, y + width + 6}});
+    }
     part(footprint, [=, this](QPainter& p) {
         for (int i = 0; i < pinsPerSide; ++i) {
             const double px = x + 0.8 + i * fingerPitch + fingerPitch / 2 - 0.8;
@@ -458,8 +468,12 @@ void Splash::dip(double x, double y, int pinsPerSide, const QString& line1, cons
         // Pin 1 notch at the left end.
         p.setBrush(QColor(12, 12, 14));
         p.drawPie(QRectF(x - 1.8, y + width / 2 - 1.8, 3.6, 3.6), 90 * 16, -180 * 16);
-        text(p, body.adjusted(3, 1.2, -1, -width / 2), line1, 3.4, QColor(214, 214, 206));
-        text(p, body.adjusted(3, width / 2 - 0.4, -1, -1.2), line2, 3.0, QColor(176, 176, 170));
+        if (line2.isEmpty()) {
+            text(p, body.adjusted(2.5, 0, -0.5, 0), line1, 3.2, QColor(214, 214, 206));
+        } else {
+            text(p, body.adjusted(3, 1.2, -1, -width / 2), line1, 3.4, QColor(214, 214, 206));
+            text(p, body.adjusted(3, width / 2 - 0.4, -1, -1.2), line2, 3.0, QColor(176, 176, 170));
+        }
         text(p, QRectF(x - 6, y + width + 1.8, 10, 4), ref, 3.0, QColor(236, 240, 226));
     });
 }
@@ -531,12 +545,8 @@ void Splash::qfp(double x, double y, double size, int pinsPerSide, const QString
 // A metal can, brushed and lit from the top left.
 QBrush metal(const QRectF& r)
 {
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0.0, QColor(248, 248, 244));
-    g.setColorAt(0.3, QColor(206, 208, 206));
-    g.setColorAt(0.55, QColor(150, 152, 152));
-    g.setColorAt(0.8, QColor(196, 198, 196));
-    g.setColorAt(1.0, QColor(120, 122, 122));
+    const QLinearGradient g = ramp(r.topLeft(), r.bottomLeft(),
+                                   {{0.0, QColor(248, 248, 244)}, {0.3, QColor(206, 208, 206)}, {0.55, QColor(150, 152, 152)}, {0.8, QColor(196, 198, 196)}, {1.0, QColor(120, 122, 122)}});
     return g;
 }
 
@@ -627,10 +637,8 @@ void Splash::resistor(double x, double y, double length, bool vertical, std::vec
             p.drawLine(QPointF(x, y), QPointF(x, y + length));
         else
             p.drawLine(QPointF(x, y), QPointF(x + length, y));
-        QLinearGradient g = vertical ? QLinearGradient(body.topLeft(), body.topRight()) : QLinearGradient(body.topLeft(), body.bottomLeft());
-        g.setColorAt(0.0, QColor(248, 232, 196));
-        g.setColorAt(0.45, QColor(214, 188, 140));
-        g.setColorAt(1.0, QColor(130, 110, 76));
+        const QLinearGradient g = ramp(body.topLeft(), vertical ? body.topRight() : body.bottomLeft(),
+                                       {{0.0, QColor(248, 232, 196)}, {0.45, QColor(214, 188, 140)}, {1.0, QColor(130, 110, 76)}});
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(body, 1.4, 1.4);
@@ -651,9 +659,7 @@ void Splash::resistorNetwork(double x, double y, int pins, const QString& markin
     QPainterPath footprint;
     footprint.addRoundedRect(body, 1.0, 1.0);
     part(footprint, [=, this](QPainter& p) {
-        QLinearGradient g(body.topLeft(), body.bottomLeft());
-        g.setColorAt(0.0, QColor(250, 230, 110));
-        g.setColorAt(1.0, QColor(170, 130, 30));
+        const QLinearGradient g = ramp(body.topLeft(), body.bottomLeft(), {{0.0, QColor(250, 230, 110)}, {1.0, QColor(170, 130, 30)}});
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(body, 1.0, 1.0);
@@ -667,9 +673,7 @@ void Splash::dipSwitch(double x, double y, int switches, unsigned on)
     QPainterPath footprint;
     footprint.addRect(body);
     part(footprint, [=, this](QPainter& p) {
-        QLinearGradient g(body.topLeft(), body.bottomRight());
-        g.setColorAt(0.0, QColor(80, 120, 230));
-        g.setColorAt(1.0, QColor(20, 40, 130));
+        const QLinearGradient g = ramp(body.topLeft(), body.bottomRight(), {{0.0, QColor(80, 120, 230)}, {1.0, QColor(20, 40, 130)}});
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(body, 0.6, 0.6);
@@ -682,7 +686,7 @@ void Splash::dipSwitch(double x, double y, int switches, unsigned on)
             p.setBrush(QColor(246, 246, 240));
             p.drawRect(QRectF(slot.left(), up ? slot.top() : slot.top() + 3, slot.width(), 3));
         }
-        text(p, QRectF(x, y - 4.2, 8, 4), "ON", 2.8, QColor(236, 240, 226), Qt::AlignLeft);
+        text(p, QRectF(body.right() + 1, y + 0.5, 8, 4), "ON", 2.8, QColor(236, 240, 226), Qt::AlignLeft);
     });
 }
 
@@ -701,9 +705,7 @@ void Splash::jumpers(double x, double y)
         }
         // One jumper shorting the second pair.
         QRectF cap(x + 2.6, y - 0.6, 4.9, 6.2);
-        QLinearGradient g(cap.topLeft(), cap.bottomRight());
-        g.setColorAt(0.0, QColor(90, 90, 96));
-        g.setColorAt(1.0, QColor(10, 10, 12));
+        const QLinearGradient g = ramp(cap.topLeft(), cap.bottomRight(), {{0.0, QColor(90, 90, 96)}, {1.0, QColor(10, 10, 12)}});
         p.setBrush(g);
         p.drawRoundedRect(cap, 0.8, 0.8);
     });
@@ -715,9 +717,7 @@ void Splash::trimmer(double cx, double cy)
     QPainterPath footprint;
     footprint.addRect(body);
     part(footprint, [=](QPainter& p) {
-        QLinearGradient g(body.topLeft(), body.bottomRight());
-        g.setColorAt(0.0, QColor(120, 150, 255));
-        g.setColorAt(1.0, QColor(30, 50, 160));
+        const QLinearGradient g = ramp(body.topLeft(), body.bottomRight(), {{0.0, QColor(120, 150, 255)}, {1.0, QColor(30, 50, 160)}});
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(body, 0.8, 0.8);
@@ -737,8 +737,10 @@ void Splash::regulator(double x, double y)
     QPainterPath footprint;
     footprint.addRect(tab.united(body));
     part(footprint, [=, this](QPainter& p) {
+        const QLinearGradient plate = ramp(tab.topLeft(), tab.bottomRight(),
+                                           {{0.0, QColor(200, 202, 200)}, {0.5, QColor(140, 142, 140)}, {1.0, QColor(96, 98, 98)}});
         p.setPen(Qt::NoPen);
-        p.setBrush(metal(tab.transposed().translated(tab.left() - tab.top(), tab.top() - tab.left())));
+        p.setBrush(plate);
         p.drawRect(tab);
         p.setBrush(QColor(30, 34, 30));
         p.drawEllipse(QPointF(x + 3.4, y + 5), 1.5, 1.5);
@@ -759,21 +761,16 @@ void Splash::rcaJack(double cy)
     QPainterPath footprint;
     footprint.addRect(body);
     part(footprint, [=](QPainter& p) {
-        QLinearGradient g(body.topLeft(), body.bottomLeft());
-        g.setColorAt(0.0, QColor(255, 236, 90));
-        g.setColorAt(0.5, QColor(230, 190, 20));
-        g.setColorAt(1.0, QColor(150, 110, 0));
+        const QLinearGradient g = ramp(body.topLeft(), body.bottomLeft(),
+                                       {{0.0, QColor(255, 236, 90)}, {0.5, QColor(230, 190, 20)}, {1.0, QColor(150, 110, 0)}});
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(body, 1, 1);
         p.setBrush(QColor(120, 90, 0, 120));
         p.drawRect(QRectF(body.left() + 9, body.top() + 1, 1, body.height() - 2));
         const QRectF barrel(boardLeft - 21, cy - 4, 20, 8);
-        QLinearGradient m(barrel.topLeft(), barrel.bottomLeft());
-        m.setColorAt(0.0, QColor(255, 246, 200));
-        m.setColorAt(0.3, QColor(226, 200, 120));
-        m.setColorAt(0.7, QColor(150, 120, 50));
-        m.setColorAt(1.0, QColor(200, 170, 90));
+        const QLinearGradient m = ramp(barrel.topLeft(), barrel.bottomLeft(),
+                                       {{0.0, QColor(255, 246, 200)}, {0.3, QColor(226, 200, 120)}, {0.7, QColor(150, 120, 50)}, {1.0, QColor(200, 170, 90)}});
         p.setBrush(m);
         p.drawRect(barrel);
         // The gap between barrel and centre pin seen at its end.
@@ -826,7 +823,61 @@ void Splash::miniDin(double cy)
     });
 }
 
-void Splash::components(QPainter& p)
+void Splash::pinHeader(double x, double y, int pins, const QString& label)
+{
+    const QRectF body(x, y, pins * fingerPitch, 2 * fingerPitch - 0.4);
+    QPainterPath footprint;
+    footprint.addRect(body);
+    part(footprint, [=, this](QPainter& p) {
+        plasticBody(p, body, 0.3);
+        for (int i = 0; i < pins; ++i)
+            for (int row = 0; row < 2; ++row) {
+                const QPointF c(x + fingerPitch * (i + 0.5), y + fingerPitch * (row + 0.5) - 0.2);
+                QRadialGradient g(c - QPointF(0.4, 0.4), 1.3);
+                g.setColorAt(0.0, QColor(255, 240, 170));
+                g.setColorAt(1.0, QColor(170, 120, 30));
+                p.setPen(Qt::NoPen);
+                p.setBrush(g);
+                p.drawRect(QRectF(c.x() - 0.9, c.y() - 0.9, 1.8, 1.8));
+            }
+        text(p, QRectF(x + body.width() + 1.5, y + 1, 12, 4), label, 3.0, QColor(236, 240, 226), Qt::AlignLeft);
+    });
+}
+
+void Splash::transistor(double cx, double cy)
+{
+    // A TO-92 case from above: a flattened half disc.
+    QPainterPath shape;
+    shape.moveTo(cx - 2.4, cy + 1.2);
+    shape.arcTo(QRectF(cx - 2.4, cy - 2.2, 4.8, 4.8), 180, -180);
+    shape.closeSubpath();
+    part(shape, [=](QPainter& p) {
+        const QLinearGradient g = ramp(QPointF(cx, cy - 2.2), QPointF(cx, cy + 1.2), {{0.0, QColor(80, 80, 86)}, {1.0, QColor(14, 14, 16)}});
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawPath(shape);
+    });
+}
+
+void Splash::diode(double x, double y, double length)
+{
+    const QRectF body(x + 2.5, y - 1.3, length - 5, 2.6);
+    QPainterPath footprint;
+    footprint.addRoundedRect(body, 1.2, 1.2);
+    part(footprint, [=](QPainter& p) {
+        p.setPen(QPen(QColor(200, 200, 194), 0.6));
+        p.drawLine(QPointF(x, y), QPointF(x + length, y));
+        const QLinearGradient g = ramp(body.topLeft(), body.bottomLeft(),
+                                       {{0.0, QColor(255, 190, 140)}, {0.5, QColor(200, 80, 40)}, {1.0, QColor(110, 40, 20)}});
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(body, 1.2, 1.2);
+        p.setBrush(QColor(20, 20, 20));
+        p.drawRect(QRectF(body.right() - 1.6, body.top(), 0.9, body.height()));
+    });
+}
+
+void Splash::place()
 {
     const QColor brown(120, 60, 20), black(20, 20, 20), red(200, 30, 20), orange(230, 120, 20), gold(200, 160, 50), violet(120, 40, 150), yellow(240, 210, 30);
 
@@ -849,6 +900,15 @@ void Splash::components(QPainter& p)
     resistorNetwork(232, 149, 9, "A103J");
     dipSwitch(282, 170, 8, 0b10110010);
     jumpers(322, 172);
+    dip(314, 192, 4, "93C46", "", "U11");
+    pinHeader(166, 81.2, 13, "VFC");
+    transistor(153, 128);
+    transistor(153, 135);
+    diode(56, 180, 11);
+    resistor(246, 196, 13, false, {brown, black, yellow, gold});
+    resistor(262, 203, 13, false, {orange, orange, brown, gold});
+    for (QPointF c : {QPointF(310, 186), QPointF(296, 200), QPointF(72, 170)})
+        ceramic(c.x(), c.y(), true);
     trimmer(118, 150);
     regulator(50, 188);
     electrolytic(108, 160, 6.5, QColor(30, 50, 150));
@@ -863,6 +923,10 @@ void Splash::components(QPainter& p)
                       QPointF(68, 130), QPointF(150, 106), QPointF(326, 140), QPointF(270, 150)})
         ceramic(c.x(), c.y(), false);
 
+}
+
+void Splash::components(QPainter& p)
+{
     castShadow(p, footprints_, QPointF(1.3, 1.8), 150, 3);
     for (auto& drawing : drawings_)
         drawing(p);
@@ -875,22 +939,17 @@ void Splash::bracket(QPainter& p)
     QPolygonF outline;
     // The bracket seen along its face, with the fold at the top that takes the screw and the
     // tongue at the bottom that goes into the slot.
-    outline << QPointF(left - 16, 68) << QPointF(right, 68) << QPointF(right, 238) << QPointF(right - 2, 244) << QPointF(left + 3, 250)
-            << QPointF(left + 2, 230) << QPointF(left, 226) << QPointF(left, 74) << QPointF(left - 16, 74);
+    outline << QPointF(left - 16, 68) << QPointF(right, 68) << QPointF(right, 226) << QPointF(right - 2, 232) << QPointF(left + 4, 236)
+            << QPointF(left + 3, 222) << QPointF(left, 216) << QPointF(left, 74) << QPointF(left - 16, 74);
     shape.addPolygon(outline);
     shape.closeSubpath();
     castShadow(p, shape, QPointF(4, 6), 170, 6);
-    QLinearGradient steel(QPointF(left, 0), QPointF(right, 0));
-    steel.setColorAt(0.0, QColor(120, 124, 130));
-    steel.setColorAt(0.3, QColor(236, 238, 240));
-    steel.setColorAt(0.6, QColor(196, 198, 204));
-    steel.setColorAt(1.0, QColor(104, 106, 112));
+    const QLinearGradient steel = ramp(QPointF(left, 0), QPointF(right, 0),
+                                       {{0.0, QColor(120, 124, 130)}, {0.3, QColor(236, 238, 240)}, {0.6, QColor(196, 198, 204)}, {1.0, QColor(104, 106, 112)}});
     p.setPen(QPen(QColor(40, 42, 50), 0.5));
     p.setBrush(steel);
     p.drawPath(shape);
-    QLinearGradient fold(QPointF(0, 68), QPointF(0, 74));
-    fold.setColorAt(0.0, QColor(250, 250, 252));
-    fold.setColorAt(1.0, QColor(130, 132, 140));
+    const QLinearGradient fold = ramp(QPointF(0, 68), QPointF(0, 74), {{0.0, QColor(250, 250, 252)}, {1.0, QColor(130, 132, 140)}});
     p.setBrush(fold);
     p.drawRect(QRectF(left - 16, 68, right - left + 16, 6));
     // The screw slot in the fold.
@@ -907,6 +966,7 @@ void Splash::bracket(QPainter& p)
 
 QImage Splash::draw()
 {
+    place();
     QImage picture(splashWidth * oversample, splashHeight * oversample, QImage::Format_RGB32);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
