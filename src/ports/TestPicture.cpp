@@ -23,8 +23,14 @@ constexpr std::array<Colour, 8> barColours = {{
     {16, 16, 16},
 }};
 
-constexpr int barsBottom = 168;
-constexpr int rampBottom = 200;
+constexpr int barsBottom = 176;
+constexpr int rampBottom = 208;
+// The running clock sits in the middle of the picture, inside the smallest centred capture
+// window, so that every live view shows it move.
+constexpr int clockLeft = 120;
+constexpr int clockTop = 112;
+constexpr int clockRight = 264;
+constexpr int clockBottom = 160;
 constexpr int rampSteps = 16;
 constexpr Colour clockBackground = {24, 24, 48};
 constexpr Colour digitColour = {235, 235, 235};
@@ -155,21 +161,24 @@ void TestPicture::picture(std::uint64_t frame, CardPicture rgb)
         canvas.fill(k * stepWidth, barsBottom, (k + 1) * stepWidth, rampBottom, {level, level, level});
     }
 
-    const int discX = discRadius + bounce(frame, 3, cardPictureWidth - 2 * discRadius - 1);
-    const int discY = discRadius + bounce(frame, 2, rampBottom - 2 * discRadius - 1);
-    canvas.disc(discX, discY, discRadius, ringColour);
-    canvas.disc(discX, discY, discRadius - 4, discColour);
-
     canvas.fill(0, rampBottom, cardPictureWidth, cardPictureHeight, clockBackground);
+    char counter[] = "0000000";
+    putDigits(counter, frame % 10000000, 7);
+    drawText(canvas, counter, rampBottom + 40, {12, 22, 3}, digitColour);
+
+    canvas.fill(clockLeft, clockTop, clockRight, clockBottom, clockBackground);
     const std::uint64_t seconds = frame / 25;
     char clock[] = "00:00.00";
     putDigits(clock, seconds / 60 % 100, 2);
     putDigits(clock + 3, seconds % 60, 2);
     putDigits(clock + 6, frame % 25, 2);
-    drawText(canvas, clock, rampBottom + 10, {28, 44, 6}, digitColour);
-    char counter[] = "0000000";
-    putDigits(counter, frame % 10000000, 7);
-    drawText(canvas, counter, rampBottom + 62, {10, 18, 3}, digitColour);
+    drawText(canvas, clock, clockTop + 9, {12, 30, 4}, digitColour);
+
+    // The disc travels the whole picture, in front of everything.
+    const int discX = discRadius + bounce(frame, 3, cardPictureWidth - 2 * discRadius - 1);
+    const int discY = discRadius + bounce(frame, 2, cardPictureHeight - 2 * discRadius - 1);
+    canvas.disc(discX, discY, discRadius, ringColour);
+    canvas.disc(discX, discY, discRadius - 4, discColour);
 }
 
 } // namespace zentavio

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/ImageFile.h"
 #include "ports/TestPicture.h"
 
 namespace zentavio::testing {
@@ -18,6 +19,23 @@ TempFolder::~TempFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+void saveSurface(const platform::Surface& surface, const std::string& path)
+{
+    platform::Image image;
+    image.width = surface.width();
+    image.height = surface.height();
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const platform::ColorRef c = surface.colorAt(x, y);
+            image.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(platform::redOf(c)) << 16 |
+                                   static_cast<std::uint32_t>(platform::greenOf(c)) << 8 |
+                                   static_cast<std::uint32_t>(platform::blueOf(c)));
+        }
+    const std::vector<std::uint8_t> bytes = platform::encodeBmp24(image);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
 }
 
 void useLanguageSetting(const TempFolder& folder, const std::optional<std::string>& sLanguage)

@@ -34,6 +34,9 @@ private:
     std::filesystem::path path_;
 };
 
+// Writes a surface as a 24-bit BMP file, to look at what a test saw.
+void saveSurface(const platform::Surface& surface, const std::string& path);
+
 // Points WININI at a file with the given [intl] sLanguage (no file at all for nullopt).
 void useLanguageSetting(const TempFolder& folder, const std::optional<std::string>& sLanguage);
 
