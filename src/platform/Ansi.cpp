@@ -1,0 +1,61 @@
+#include "platform/Ansi.h"
+
+#include "platform/SystemFont.h"
+
+namespace zentavio::platform {
+namespace {
+
+// 0x80 to 0x9F of the code page; 0 where it has no character.
+constexpr char32_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                               0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                               0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string ansiToUtf8(std::string_view ansi)
+{
+    std::string out;
+    for (char ch : ansi) {
+        const auto b = static_cast<unsigned char>(ch);
+        char32_t c = b;
+        if (b >= 0x80 && b < 0xA0)
+            c = high[b - 0x80] ? high[b - 0x80] : U'?';
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string utf8ToAnsi(std::string_view utf8)
+{
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t c = nextCodePoint(utf8, pos);
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char byte = '?';
+        for (int i = 0; i < 32; ++i)
+            if (high[i] == c)
+                byte = static_cast<char>(0x80 + i);
+        out += byte;
+    }
+    return out;
+}
+
+} // namespace zentavio::platform

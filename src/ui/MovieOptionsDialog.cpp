@@ -1,0 +1,256 @@
+#include "ui/MovieOptionsDialog.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/RecorderWindow.h"
+
+namespace zentavio {
+
+using namespace platform;
+
+namespace {
+
+enum : int {
+    recordHeightText = 101,
+    recordWidthText = 102,
+    recordHeightBarId = 103,
+    recordWidthBarId = 104,
+    viewHeightBarId = 111,
+    viewWidthBarId = 112,
+    viewHeightText = 113,
+    viewWidthText = 114,
+    equalValuesBox = 120,
+    rate25 = 131,
+    estimateText = 141,
+    frameCountField = 142,
+};
+
+constexpr unsigned pollTimer = 1;
+
+// The six rates and their buttons, 131 to 136.
+constexpr float rates[6] = {25.0f, 12.5f, 25.0f / 3.0f, 6.25f, 3.0f, 1.0f};
+
+} // namespace
+
+MovieOptionsDialog::MovieOptionsDialog(Window* parent, std::string_view resourceName, std::uint16_t* recordWidthIn,
+                                       std::uint16_t* recordHeightIn, std::uint16_t* viewWidthIn,
+                                       std::uint16_t* viewHeightIn, std::int16_t* equalValues,
+                                       std::uint16_t* frameCountIn, float* frameRate)
+    : Dialog(parent, resourceName), recordWidthBar(item(recordWidthBarId)), recordHeightBar(item(recordHeightBarId)),
+      viewWidthBar(item(viewWidthBarId)), viewHeightBar(item(viewHeightBarId)), recordWidth(*recordWidthIn),
+      recordHeight(*recordHeightIn), viewWidth(*viewWidthIn), viewHeight(*viewHeightIn), frameCount(*frameCountIn),
+      recordWidthOut_(recordWidthIn), recordHeightOut_(recordHeightIn), viewWidthOut_(viewWidthIn),
+      viewHeightOut_(viewHeightIn), frameCountOut_(frameCountIn), equalValues_(equalValues), frameRate_(frameRate)
+{
+    bindNotification(recordWidthBarId, &MovieOptionsDialog::recordWidthChanged);
+    bindNotification(recordHeightBarId, &MovieOptionsDialog::recordHeightChanged);
+    bindNotification(viewWidthBarId, &MovieOptionsDialog::viewWidthChanged);
+    bindNotification(viewHeightBarId, &MovieOptionsDialog::viewHeightChanged);
+    bindNotification(equalValuesBox, &MovieOptionsDialog::equalValuesClicked);
+    bindNotification(idOk, &MovieOptionsDialog::accept);
+    bindMessage(wmTimer, &MovieOptionsDialog::timerTick);
+}
+
+std::uint16_t MovieOptionsDialog::memoryEstimate(std::uint16_t frames, std::uint16_t width, std::uint16_t height)
+{
+    const std::uint32_t bytes = std::uint32_t{frames} * width * height;
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(std::ceil(bytes / 1000.0)));
+}
+
+void MovieOptionsDialog::showEstimate()
+{
+    setItemUnsigned(estimateText, memoryEstimate(frameCount, recordWidth, recordHeight));
+}
+
+void MovieOptionsDialog::enableRecordingControls(bool on)
+{
+    enableItem(recordWidthBarId, on);
+    enableItem(recordHeightBarId, on);
+    enableItem(equalValuesBox, on);
+}
+
+void MovieOptionsDialog::setupWindow()
+{
+    Dialog::setupWindow();
+    setItemUnsigned(recordWidthText, recordWidth);
+    setItemUnsigned(recordHeightText, recordHeight);
+    setItemUnsigned(viewWidthText, viewWidth);
+    setItemUnsigned(viewHeightText, viewHeight);
+    // Widths go in steps of 8 pixels, heights in steps of 1.
+    recordWidthBar->setRange(1, 48);
+    viewWidthBar->setRange(1, 48);
+    recordHeightBar->setRange(8, 288);
+    viewHeightBar->setRange(8, 288);
+    recordWidthBar->setPosition(recordWidth / 8);
+    recordHeightBar->setPosition(recordHeight);
+    viewWidthBar->setPosition(viewWidth / 8);
+    viewHeightBar->setPosition(viewHeight);
+    if (frameCount == 0)
+        enableRecordingControls(false);
+    setItemUnsigned(frameCountField, frameCount);
+    showEstimate();
+    checkButton(equalValuesBox, *equalValues_ != 0);
+    for (int id = rate25; id < rate25 + 6; ++id)
+        checkButton(id, false);
+    const int whole = static_cast<int>(*frameRate_);
+    const int button = whole == 25 ? 131 : whole == 12 ? 132 : whole == 8 ? 133 : whole == 6 ? 134 : whole == 3 ? 135 : 136;
+    checkButton(button, true);
+    setTimer(pollTimer, 100);
+}
+
+void MovieOptionsDialog::recordWidthChanged(Message&)
+{
+    recordWidth = static_cast<std::uint16_t>(8 * recordWidthBar->position());
+    setItemUnsigned(recordWidthText, recordWidth);
+    if (isButtonChecked(equalValuesBox) && viewWidth != 0) {
+        viewWidth = recordWidth;
+        viewWidthBar->setPosition(viewWidth / 8);
+        setItemUnsigned(viewWidthText, viewWidth);
+    }
+    showEstimate();
+}
+
+void MovieOptionsDialog::recordHeightChanged(Message&)
+{
+    recordHeight = static_cast<std::uint16_t>(recordHeightBar->position());
+    setItemUnsigned(recordHeightText, recordHeight);
+    if (isButtonChecked(equalValuesBox) && viewHeight != 0) {
+        viewHeight = recordHeight;
+        viewHeightBar->setPosition(viewHeight);
+        setItemUnsigned(viewHeightText, viewHeight);
+    }
+    showEstimate();
+}
+
+void MovieOptionsDialog::viewWidthChanged(Message&)
+{
+    viewWidth = static_cast<std::uint16_t>(8 * viewWidthBar->position());
+    setItemUnsigned(viewWidthText, viewWidth);
+    if (isButtonChecked(equalValuesBox) && recordWidth != 0) {
+        recordWidth = viewWidth;
+        recordWidthBar->setPosition(recordWidth / 8);
+        setItemUnsigned(recordWidthText, recordWidth);
+    }
+    showEstimate();
+}
+
+void MovieOptionsDialog::viewHeightChanged(Message&)
+{
+    viewHeight = static_cast<std::uint16_t>(viewHeightBar->position());
+    setItemUnsigned(viewHeightText, viewHeight);
+    if (isButtonChecked(equalValuesBox) && recordHeight != 0) {
+        recordHeight = viewHeight;
+        recordHeightBar->setPosition(recordHeight);
+        setItemUnsigned(recordHeightText, recordHeight);
+    }
+    showEstimate();
+}
+
+void MovieOptionsDialog::equalValuesClicked(Message&)
+{
+    if (isButtonChecked(equalValuesBox)) {
+        recordWidth = viewWidth;
+        recordWidthBar->setPosition(recordWidth / 8);
+        setItemUnsigned(recordWidthText, recordWidth);
+        recordHeight = viewHeight;
+        recordHeightBar->setPosition(recordHeight);
+        setItemUnsigned(recordHeightText, recordHeight);
+    }
+    showEstimate();
+}
+
+void MovieOptionsDialog::timerTick(Message&)
+{
+    // The frame count is polled, not followed by change notices.
+    if (const std::optional<unsigned> n = itemUnsigned16(frameCountField)) {
+        if (*n == frameCount)
+            return;
+        frameCount = static_cast<std::uint16_t>(*n);
+        showEstimate();
+        enableRecordingControls(frameCount != 0);
+        return;
+    }
+    const std::string text = itemText(frameCountField).substr(0, 9);
+    if (!text.empty())
+        setItemUnsigned(frameCountField, frameCount);
+    else
+        frameCount = 0;
+}
+
+void MovieOptionsDialog::accept(Message&)
+{
+    *recordWidthOut_ = recordWidth;
+    *recordHeightOut_ = recordHeight;
+    *viewWidthOut_ = viewWidth;
+    *viewHeightOut_ = viewHeight;
+    *frameCountOut_ = frameCount;
+    *equalValues_ = isButtonChecked(equalValuesBox) ? 1 : 0;
+    for (int k = 0; k < 6; ++k) {
+        if (isButtonChecked(rate25 + k)) {
+            *frameRate_ = rates[k];
+            break;
+        }
+    }
+    endDialog(idOk);
+}
+
+void RecorderWindow::movieOptionsCommand(Message&)
+{
+    // A live view still running or winding down draws into the view store this replaces.
+    if (playing || view.state != stepIdle)
+        return;
+    std::uint16_t recordWidth = movie ? movie->width() : 0;
+    std::uint16_t recordHeight = movie ? movie->height() : 0;
+    std::uint16_t frames = movie ? movie->frameCount() : 0;
+    const std::uint16_t oldWidth = recordWidth, oldHeight = recordHeight, oldFrames = frames;
+    std::uint16_t viewWidth = viewStore->width();
+    std::uint16_t viewHeight = viewStore->height();
+
+    MovieOptionsDialog dialog(this, language == 0 ? "MOVIEOPTIONS_D" : "MOVIEOPTIONS_E", &recordWidth, &recordHeight,
+                              &viewWidth, &viewHeight, &equalValues, &frames, &frameRate);
+    dialog.execute();
+
+    delete viewStore;
+    viewStore = new FrameStore(viewWidth, viewHeight, 0, static_cast<std::uint16_t>(displayBits), 0);
+
+    if (recordWidth != oldWidth || recordHeight != oldHeight || frames != oldFrames) {
+        const bool replace =
+            !movie || messageBox(this, messages.deleteMovieQuestion, messages.hintCaption, mbYesNo | mbIconQuestion) == idYes;
+        if (replace) {
+            deleteMovie();
+            std::memset(&header, 0, sizeof header);
+            movie = new FrameStore(recordWidth, recordHeight, frames, static_cast<std::uint16_t>(displayBits), 0);
+            shownStore = movie;
+            if (movie->frameCount() >= 1) {
+                if (positionBar)
+                    positionBar->setRange(1, movie->frameCount());
+            } else {
+                deleteMovie();
+                errorBox(messages.noMemory);
+                if (positionBar)
+                    positionBar->setRange(1, 1);
+            }
+            // The new movie has no file yet: Save is not offered for it, whatever the old one had.
+            fileName = unnamedFile;
+            if (Menu* m = menu())
+                m->enableItem(cmSave, mfGrayed);
+            updateMenuState(0);
+            initHeader(header, movie);
+            invalidateRect(nullptr, true);
+            updateTitle();
+        }
+    }
+    showFrame(nullptr);
+    invalidateRect(&pictureArea, true);
+}
+
+void RecorderWindow::newCommand(Message& message)
+{
+    if (viewing || playing)
+        return;
+    dispatchCommand(cmMovieOptions, message);
+    updateMenuState(0);
+}
+
+} // namespace zentavio

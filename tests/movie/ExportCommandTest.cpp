@@ -1,0 +1,133 @@
+#include "support/RecorderFixture.h"
+
+#include "movie/FrameExport.h"
+#include "platform/Dialog.h"
+
+namespace zentavio::testing {
+namespace {
+
+namespace p = platform;
+
+class ExportCommand : public RecorderFixture {
+protected:
+    void chooseAndSave(bool allFrames, bool dib, const std::string& path)
+    {
+        host.answerDialog([=](p::Dialog& d) {
+            d.item(allFrames ? 101 : 102)->userClick();
+            d.item(dib ? 104 : 103)->userClick();
+            d.userAccept();
+        });
+        host.answerFileDialog(path);
+        command(108);
+    }
+    std::vector<std::string> files()
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+            if (e.path().filename() != "win.ini")
+                names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(ExportCommand, WithoutMovieSaysSo)
+{
+    start();
+    command(108);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Noch kein Film geladen (Menü: Datei -> Öffnen)");
+    EXPECT_EQ(host.boxes[0].caption, "Es tut mir leid, ein Fehler ist aufgetreten");
+    EXPECT_TRUE(host.dialogs.empty());
+}
+
+TEST_F(ExportCommand, AllFramesGoLastToFirstUnderNumberedNames)
+{
+    start();
+    FrameStore& movie = giveMovie(160, 120, 3);
+    movie.setPosition(2);
+    chooseAndSave(true, false, folder.file("X.BMP"));
+    EXPECT_EQ(files(), (std::vector<std::string>{"X001.BMP", "X002.BMP", "X003.BMP"}));
+    EXPECT_EQ(std::filesystem::file_size(folder.file("X001.BMP")), 57'654u);
+    EXPECT_EQ(movie.position(), 2) << "the position before the export";
+    EXPECT_TRUE(host.boxes.empty()) << "3 frames need no warning";
+    EXPECT_EQ(host.fileDialogs.back().wildcard, "*.bmp");
+    EXPECT_EQ(host.fileDialogs.back().templateNumber, 3003);
+}
+
+TEST_F(ExportCommand, SameBytesAsTheExportModule)
+{
+    start();
+    FrameStore& movie = giveMovie(64, 48, 2);
+    chooseAndSave(false, true, folder.file("one.dib"));
+    std::vector<std::uint16_t> table(32768);
+    movie.setPosition(1);
+    ASSERT_EQ(exportFrame(folder.file("module.dib"), &movie, table.data(), 16), 0);
+    std::ifstream a(folder.file("one.dib"), std::ios::binary), b(folder.file("module.dib"), std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
+}
+
+TEST_F(ExportCommand, DurationWarningFromTwentyFrames)
+{
+    struct Case {
+        std::uint16_t frames;
+        std::string text; // empty: no warning
+    };
+    for (const Case& c : {Case{19, ""}, Case{20, "Das kann über 1 Minuten dauern!"}, Case{65, "Das kann über 3 Minuten dauern!"}}) {
+        start();
+        giveMovie(8, 8, c.frames);
+        host.boxes.clear();
+        host.answerBoxes({p::idCancel});
+        chooseAndSave(true, false, folder.file("f.bmp"));
+        if (c.text.empty()) {
+            EXPECT_TRUE(host.boxes.empty());
+            EXPECT_EQ(files().size(), c.frames);
+        } else {
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0].text, c.text);
+            EXPECT_EQ(host.boxes[0].caption, "Man beachte...");
+            EXPECT_EQ(host.boxes[0].flags, p::mbOkCancel | p::mbIconExclamation);
+            EXPECT_TRUE(files().empty()) << "Cancel writes nothing";
+        }
+        app.reset();
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+    }
+}
+
+TEST_F(ExportCommand, DialogRemembersTheChoice)
+{
+    start();
+    giveMovie(8, 8, 2);
+    host.answerDialog([](p::Dialog& d) {
+        EXPECT_TRUE(d.isButtonChecked(101));
+        EXPECT_TRUE(d.isButtonChecked(104));
+        d.item(102)->userClick();
+        d.item(103)->userClick();
+        d.userAccept();
+    });
+    command(108); // the file dialog is cancelled
+    host.answerDialog([](p::Dialog& d) {
+        EXPECT_TRUE(d.isButtonChecked(102));
+        EXPECT_FALSE(d.isButtonChecked(101));
+        EXPECT_TRUE(d.isButtonChecked(103));
+        d.item(101)->userClick();
+        d.userCancel();
+    });
+    command(108);
+    EXPECT_EQ(window().saveAllFrames, 0) << "Cancel keeps the previous choice";
+    EXPECT_EQ(window().saveAsDib, 0);
+}
+
+TEST_F(ExportCommand, DisplayKeepsItsColoursAfterAnExportOn555)
+{
+    start(p::DisplayMode::rgb555);
+    giveMovie(8, 8, 1);
+    chooseAndSave(false, false, folder.file("a.bmp"));
+    const auto* table = static_cast<const std::uint16_t*>(p::globalLock(window().colorTableHandle));
+    EXPECT_EQ(table[0x41EF], 0x41F0) << "the 5-5-5 entry again";
+    p::globalUnlock(window().colorTableHandle);
+}
+
+} // namespace
+} // namespace zentavio::testing

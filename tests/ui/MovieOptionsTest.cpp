@@ -1,0 +1,309 @@
+#include "support/RecorderFixture.h"
+
+#include "platform/Dialog.h"
+#include "ui/MovieOptionsDialog.h"
+
+namespace zentavio::testing {
+namespace {
+
+namespace p = platform;
+
+class MovieOptions : public RecorderFixture {
+protected:
+    // Runs the options through command 310 with a script for the dialog.
+    void runOptions(std::function<void(p::Dialog&)> script)
+    {
+        host.answerDialog(std::move(script));
+        command(310);
+    }
+    // Delivers the dialog's 100 ms poll.
+    void poll(p::Dialog& d)
+    {
+        p::Message m{&d, p::wmTimer, 1, 0, 0};
+        d.dispatch(m);
+    }
+    static void scrollTo(p::Control* bar, int position)
+    {
+        bar->userScroll(p::sbThumbTrack, position);
+        bar->userScroll(p::sbEndScroll);
+    }
+};
+
+TEST_F(MovieOptions, OpensWithoutMovieWithTheRecordingControlsOff)
+{
+    start();
+    bool ran = false;
+    runOptions([&](p::Dialog& d) {
+        ran = true;
+        EXPECT_EQ(d.itemText(102), "0");
+        EXPECT_EQ(d.itemText(101), "0");
+        EXPECT_EQ(d.itemText(142), "0");
+        EXPECT_EQ(d.itemText(114), "160");
+        EXPECT_EQ(d.itemText(113), "120");
+        EXPECT_EQ(d.itemText(141), "0");
+        EXPECT_EQ(d.item(104)->position(), 1) << "at its lowest";
+        EXPECT_EQ(d.item(103)->position(), 8);
+        EXPECT_EQ(d.item(112)->position(), 20);
+        EXPECT_EQ(d.item(111)->position(), 120);
+        EXPECT_FALSE(d.item(104)->enabled());
+        EXPECT_FALSE(d.item(103)->enabled());
+        EXPECT_FALSE(d.item(120)->enabled());
+        EXPECT_TRUE(d.item(112)->enabled());
+        EXPECT_TRUE(d.isButtonChecked(132)) << "12.5 frames a second";
+        EXPECT_TRUE(p::timerRunning(&d, 1));
+        d.userCancel();
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(host.dialogs.back(), "MOVIEOPTIONS_D");
+}
+
+TEST_F(MovieOptions, TypedFrameCountIsPolled)
+{
+    start();
+    runOptions([&](p::Dialog& d) {
+        d.item(142)->userEdit("20");
+        EXPECT_FALSE(d.item(104)->enabled()) << "not before the poll";
+        poll(d);
+        EXPECT_TRUE(d.item(104)->enabled());
+        EXPECT_TRUE(d.item(103)->enabled());
+        EXPECT_TRUE(d.item(120)->enabled());
+        d.item(142)->userEdit("0");
+        poll(d);
+        EXPECT_FALSE(d.item(104)->enabled());
+        d.item(142)->userEdit("12");
+        poll(d);
+        d.item(142)->userEdit("");
+        poll(d);
+        EXPECT_TRUE(d.item(104)->enabled()) << "clearing the field disables nothing";
+        EXPECT_EQ(static_cast<MovieOptionsDialog&>(d).frameCount, 0);
+        d.item(142)->userEdit("12a");
+        poll(d);
+        EXPECT_EQ(d.itemText(142), "0") << "an invalid text is replaced";
+        d.item(142)->userEdit("70000");
+        poll(d);
+        EXPECT_EQ(d.itemText(142), "0");
+        d.userCancel();
+    });
+}
+
+TEST_F(MovieOptions, EstimateCountsTheRecordingSizeOnly)
+{
+    EXPECT_EQ(MovieOptionsDialog::memoryEstimate(0, 384, 288), 0);
+    EXPECT_EQ(MovieOptionsDialog::memoryEstimate(1, 8, 8), 1);
+    EXPECT_EQ(MovieOptionsDialog::memoryEstimate(10, 384, 288), 1106);
+    EXPECT_EQ(MovieOptionsDialog::memoryEstimate(32767, 8, 8), 2098);
+    // 1000 frames of 384 x 288 are 110,592 KB; only the low 16 bits show.
+    EXPECT_EQ(MovieOptionsDialog::memoryEstimate(1000, 384, 288), static_cast<std::uint16_t>(110592));
+}
+
+TEST_F(MovieOptions, NewMovieOfTheChosenShape)
+{
+    start();
+    runOptions([&](p::Dialog& d) {
+        d.item(142)->userEdit("20");
+        poll(d);
+        scrollTo(d.item(104), 40);
+        scrollTo(d.item(103), 240);
+        EXPECT_EQ(d.itemText(102), "320");
+        EXPECT_EQ(d.itemText(101), "240");
+        EXPECT_EQ(d.itemText(141), "1536");
+        d.item(134)->userClick();
+        d.userAccept();
+    });
+    ASSERT_NE(window().movie, nullptr);
+    EXPECT_EQ(window().movie->width(), 320);
+    EXPECT_EQ(window().movie->height(), 240);
+    EXPECT_EQ(window().movie->frameCount(), 20);
+    EXPECT_FLOAT_EQ(window().frameRate, 6.25f);
+    EXPECT_EQ(window().fileName, "NONAME.FLM");
+    EXPECT_EQ(window().header.frameWidth, 320);
+    EXPECT_EQ(window().header.frameCount, 20);
+    EXPECT_EQ(window().header.dataLength, 320u * 240 * 20);
+    EXPECT_EQ(window().title(), "Zentavio v1.0 - NONAME.FLM (320x240x20)");
+    EXPECT_EQ(window().positionBar->rangeMaximum(), 20);
+    EXPECT_FALSE(grayed(104));
+    EXPECT_TRUE(grayed(103)) << "NONAME.FLM cannot be saved without a name";
+}
+
+TEST_F(MovieOptions, EqualValuesCouplesTheSizes)
+{
+    start();
+    giveMovie(160, 120, 5);
+    runOptions([&](p::Dialog& d) {
+        d.item(120)->userClick();
+        EXPECT_EQ(d.itemText(102), "160") << "the recording size takes the viewing size";
+        scrollTo(d.item(112), 24);
+        EXPECT_EQ(d.itemText(114), "192");
+        EXPECT_EQ(d.itemText(102), "192");
+        scrollTo(d.item(103), 144);
+        EXPECT_EQ(d.itemText(113), "144");
+        d.userAccept();
+    });
+    EXPECT_EQ(window().equalValues, 1);
+    EXPECT_EQ(window().viewStore->width(), 192);
+    EXPECT_EQ(window().viewStore->height(), 144);
+}
+
+TEST_F(MovieOptions, EqualValuesWithoutMovieLeavesTheZeros)
+{
+    start();
+    window().equalValues = 1;
+    runOptions([&](p::Dialog& d) {
+        EXPECT_TRUE(d.isButtonChecked(120));
+        scrollTo(d.item(112), 10);
+        EXPECT_EQ(d.itemText(102), "0") << "a recording value of 0 is not coupled";
+        d.userAccept();
+    });
+    EXPECT_EQ(window().movie, nullptr);
+    EXPECT_EQ(window().viewStore->width(), 80);
+}
+
+TEST_F(MovieOptions, NewMovieAfterASavedOneIsNotOfferedForSave)
+{
+    start();
+    giveMovie(64, 48, 2, "/films/saved.flm");
+    window().updateMenuState(0);
+    ASSERT_FALSE(grayed(103));
+    host.answerBoxes({p::idYes});
+    runOptions([&](p::Dialog& d) {
+        d.item(142)->userEdit("3");
+        poll(d);
+        d.userAccept();
+    });
+    EXPECT_EQ(window().fileName, "NONAME.FLM");
+    EXPECT_TRUE(grayed(103));
+}
+
+TEST_F(MovieOptions, NoToTheQuestionKeepsTheMovieButTheRateAndView)
+{
+    start();
+    FrameStore& movie = giveMovie(160, 120, 5, "/films/keep.flm");
+    host.answerBoxes({p::idNo});
+    runOptions([&](p::Dialog& d) {
+        d.item(142)->userEdit("9");
+        poll(d);
+        d.item(131)->userClick();
+        scrollTo(d.item(112), 30);
+        d.userAccept();
+    });
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Im Speicher befindlichen Film löschen?");
+    EXPECT_EQ(window().movie, &movie);
+    EXPECT_EQ(window().fileName, "/films/keep.flm");
+    EXPECT_FLOAT_EQ(window().frameRate, 25.0f);
+    EXPECT_EQ(window().viewStore->width(), 240);
+}
+
+TEST_F(MovieOptions, CancelKeepsEverythingButRebuildsTheViewStore)
+{
+    start();
+    FrameStore& movie = giveMovie(160, 120, 5);
+    window().viewStore->setOriginX(0);
+    runOptions([&](p::Dialog& d) {
+        d.item(142)->userEdit("9");
+        poll(d);
+        d.item(136)->userClick();
+        d.userCancel();
+    });
+    EXPECT_EQ(window().movie, &movie);
+    EXPECT_FLOAT_EQ(window().frameRate, 12.5f);
+    EXPECT_EQ(window().viewStore->originX(), 112) << "rebuilt all the same, centred again";
+    EXPECT_EQ(window().viewStore->width(), 160);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(MovieOptions, RateButtonFollowsTheRate)
+{
+    struct Case {
+        float rate;
+        int button;
+        float afterOk;
+    };
+    for (const Case& c : {Case{25.0f, 131, 25.0f}, Case{12.5f, 132, 12.5f}, Case{25.0f / 3.0f, 133, 25.0f / 3.0f},
+                          Case{6.25f, 134, 6.25f}, Case{3.0f, 135, 3.0f}, Case{1.0f, 136, 1.0f}, Case{7.0f, 136, 1.0f}}) {
+        start();
+        window().frameRate = c.rate;
+        runOptions([&](p::Dialog& d) {
+            for (int id = 131; id <= 136; ++id)
+                EXPECT_EQ(d.isButtonChecked(id), id == c.button) << c.rate << " " << id;
+            d.userAccept();
+        });
+        EXPECT_FLOAT_EQ(window().frameRate, c.afterOk);
+        app.reset();
+    }
+}
+
+TEST_F(MovieOptions, AWidthThatIsNoMultipleOf8IsShownAsItIs)
+{
+    start();
+    giveMovie(100, 48, 2);
+    runOptions([&](p::Dialog& d) {
+        EXPECT_EQ(d.itemText(102), "100");
+        EXPECT_EQ(d.item(104)->position(), 12);
+        d.userCancel();
+    });
+}
+
+TEST_F(MovieOptions, MovieThatDoesNotFitLeavesNoMovie)
+{
+    start();
+    giveMovie(64, 48, 2);
+    host.answerBoxes({p::idYes});
+    {
+        p::ScopedMemoryLimit limit(1'000'000);
+        runOptions([&](p::Dialog& d) {
+            d.item(142)->userEdit("500");
+            poll(d);
+            scrollTo(d.item(104), 48);
+            scrollTo(d.item(103), 288);
+            d.userAccept();
+        });
+    }
+    EXPECT_EQ(window().movie, nullptr);
+    EXPECT_EQ(window().shownStore, nullptr);
+    EXPECT_EQ(host.boxes.back().text, "Kein Speicherhandle mehr frei oder zuwenig Speicher!");
+    EXPECT_EQ(window().fileName, "NONAME.FLM");
+    EXPECT_EQ(window().positionBar->rangeMaximum(), 1);
+    EXPECT_EQ(window().title(), "Zentavio v1.0");
+}
+
+TEST_F(MovieOptions, AllFreeMemoryAsksForAsManyFramesAsFit)
+{
+    start();
+    p::ScopedMemoryLimit limit(1'200'000);
+    runOptions([&](p::Dialog& d) {
+        d.item(142)->userEdit("32767");
+        poll(d);
+        scrollTo(d.item(104), 20);
+        scrollTo(d.item(103), 120);
+        EXPECT_EQ(d.itemText(141), std::to_string(MovieOptionsDialog::memoryEstimate(32767, 160, 120)));
+        d.userAccept();
+    });
+    ASSERT_NE(window().movie, nullptr);
+    EXPECT_EQ(window().movie->frameCount(), 10);
+}
+
+TEST_F(MovieOptions, NewRunsTheOptionsButNotWhileViewing)
+{
+    start();
+    host.answerDialog([](p::Dialog& d) { d.userCancel(); });
+    command(101);
+    EXPECT_EQ(host.dialogs.size(), 1u);
+    command(305);
+    tick();
+    command(101);
+    EXPECT_EQ(host.dialogs.size(), 1u);
+}
+
+TEST_F(MovieOptions, EnglishTemplateInEnglish)
+{
+    start(p::DisplayMode::rgb565, "enu");
+    runOptions([](p::Dialog& d) {
+        EXPECT_EQ(d.title(), "movie options");
+        d.userCancel();
+    });
+    EXPECT_EQ(host.dialogs.back(), "MOVIEOPTIONS_E");
+}
+
+} // namespace
+} // namespace zentavio::testing
