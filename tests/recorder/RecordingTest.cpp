@@ -1,0 +1,124 @@
+#include "support/RecorderFixture.h"
+
+#include "platform/DateTime.h"
+
+namespace zentavio::testing {
+namespace {
+
+namespace p = platform;
+
+using Recording = RecorderFixture;
+
+TEST(RecordingPace, SkipCountFromTheRate)
+{
+    struct Case {
+        float rate;
+        int warmUpTicks;
+        int skip;
+    };
+    const Case cases[] = {{25.0f, 0, 0},        {12.5f, 0, 0},         {25.0f / 3.0f, 0, 1}, {6.25f, 0, 2},
+                          {3.0f, 0, 7},         {1.0f, 0, 24},         {1.0f, 36, 24},       {1.0f, 37, 23},
+                          {1.0f, 73, 22},       {3.0f, 36 * 10, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(recordingSkipCount(c.rate, c.warmUpTicks), c.skip) << c.rate << " with " << c.warmUpTicks;
+}
+
+TEST_F(Recording, FillsEveryFrameFromTheCardAndMeasuresTheRun)
+{
+    start();
+    FrameStore& movie = giveMovie(160, 120, 10);
+    movie.setPosition(4);
+    const std::uint64_t before = host.clock().microseconds();
+    p::ScopedFixedDateTime now({1993, 6, 9, 14, 35, 58});
+    command(306);
+    // 12.5 frames a second: one sync period a frame, 40 ms at 25 Hz, ten frames and two warm-ups.
+    const std::uint64_t took = host.clock().microseconds() - before;
+    EXPECT_GE(took, 11u * 40'000);
+    EXPECT_LE(took, 14u * 40'000);
+    EXPECT_NEAR(movie.length(), 40, 6) << "ten periods of 40 ms, in hundredths";
+    EXPECT_EQ(window().header.movieLength, movie.length());
+    EXPECT_EQ(window().header.recordedDate, packDate(1993, 6, 9));
+    EXPECT_EQ(window().header.recordedTime, packTime(14, 35, 58));
+    EXPECT_EQ(movie.position(), 4) << "recording leaves the position";
+    EXPECT_EQ(window().counterText->text(), "004/010");
+    EXPECT_EQ(window().buttons[buttonRec].isPressed, 0);
+    // Every frame holds the card's picture now, and the test picture moves from frame to frame.
+    const std::uint8_t* data = movie.lock();
+    for (unsigned k = 0; k < 10; ++k)
+        EXPECT_NE(data[k * movie.frameStride() + 5000], (k + 1) * 8) << "frame " << k + 1;
+    EXPECT_FALSE(std::equal(data, data + movie.frameBytes(), data + movie.frameStride()));
+    movie.unlock();
+}
+
+TEST_F(Recording, SlowerRatesWaitForFurtherSyncEdges)
+{
+    start();
+    giveMovie(8, 8, 4);
+    window().frameRate = 1.0f;
+    const std::uint64_t before = host.clock().microseconds();
+    command(306);
+    // 25 periods a frame.
+    EXPECT_GE(host.clock().microseconds() - before, 4u * 25 * 40'000);
+    EXPECT_NEAR(window().movie->length(), 400, 8);
+}
+
+TEST_F(Recording, OneFrameMovie)
+{
+    start();
+    FrameStore& movie = giveMovie(8, 8, 1);
+    command(306);
+    EXPECT_NEAR(movie.length(), 4, 2);
+}
+
+TEST_F(Recording, LiveViewPausesAndResumesWithItsBuffers)
+{
+    start();
+    giveMovie(64, 48, 3);
+    command(305);
+    tick();
+    const p::MemoryHandle frameBuffer = window().view.frameBuffer;
+    command(306);
+    EXPECT_EQ(window().viewing, 1);
+    EXPECT_EQ(window().buttons[buttonView].isPressed, 1);
+    EXPECT_EQ(window().view.state, stepRunning);
+    EXPECT_EQ(window().view.frameBuffer, frameBuffer) << "not made again";
+    tick();
+    EXPECT_EQ(window().shownStore, window().viewStore) << "the live picture goes on";
+    EXPECT_EQ(window().counterText->text(), "001/003") << "the counter shows the movie after the recording";
+}
+
+TEST_F(Recording, PlaybackStopsAndDoesNotResume)
+{
+    start();
+    FrameStore& movie = giveMovie(64, 48, 5);
+    command(303);
+    tick(2);
+    command(306);
+    EXPECT_EQ(window().playing, 0);
+    tick(2);
+    EXPECT_EQ(window().playback.state, stepIdle);
+    EXPECT_EQ(window().shownStore, &movie);
+}
+
+TEST_F(Recording, WithoutMovieOnlyTheButtonFlashes)
+{
+    start();
+    const auto presented = host.presented.size();
+    command(306);
+    EXPECT_EQ(window().buttons[buttonRec].isPressed, 0);
+    EXPECT_GE(host.presented.size(), presented + 2) << "shown pressed, then released";
+    EXPECT_EQ(window().counterText->text(), "000/000");
+}
+
+TEST_F(Recording, NoSpareBufferIsReported)
+{
+    start();
+    giveMovie(8, 8, 2);
+    p::ScopedMemoryLimit limit(1000);
+    command(306);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Kein Speicherhandle mehr frei oder zuwenig Speicher!");
+}
+
+} // namespace
+} // namespace zentavio::testing
