@@ -210,6 +210,8 @@ private:
     void continuePlaybackAtPosition();
     // Copies the movie store's frame count, length and data size into the header.
     void headerFromMovie();
+    // Cuts frames away and shows the shorter movie's figures.
+    void cutMovie(std::uint16_t first, std::uint16_t count);
 
     friend class RecorderWindowTest;
 };

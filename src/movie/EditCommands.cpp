@@ -16,13 +16,13 @@ void RecorderWindow::headerFromMovie()
     header.dataLength = static_cast<std::uint32_t>(movie->dataSize());
 }
 
-void RecorderWindow::deleteBeforeCommand(Message&)
+void RecorderWindow::cutMovie(std::uint16_t first, std::uint16_t count)
 {
     // A playback still winding down works through the movie's frames; cutting moves them.
     if (!movie || playback.state != stepIdle)
         return;
     setCursor(standardCursor(StandardCursor::wait));
-    movie->cut(1, static_cast<std::uint16_t>(movie->position() - 1));
+    movie->cut(first, count);
     headerFromMovie();
     setCursor(standardCursor(StandardCursor::arrow));
     if (positionBar)
@@ -32,19 +32,16 @@ void RecorderWindow::deleteBeforeCommand(Message&)
     invalidateRect(nullptr, false);
 }
 
+void RecorderWindow::deleteBeforeCommand(Message&)
+{
+    if (movie)
+        cutMovie(1, static_cast<std::uint16_t>(movie->position() - 1));
+}
+
 void RecorderWindow::deleteAfterCommand(Message&)
 {
-    if (!movie || playback.state != stepIdle)
-        return;
-    setCursor(standardCursor(StandardCursor::wait));
-    movie->cut(static_cast<std::uint16_t>(movie->position() + 1), 65535);
-    headerFromMovie();
-    setCursor(standardCursor(StandardCursor::arrow));
-    if (positionBar)
-        positionBar->setRange(1, movie->frameCount());
-    updateCounter();
-    updateTitle();
-    invalidateRect(nullptr, false);
+    if (movie)
+        cutMovie(static_cast<std::uint16_t>(movie->position() + 1), 65535);
 }
 
 void RecorderWindow::moreContrastCommand(Message&)
