@@ -32,6 +32,17 @@ SoundRecorder::~SoundRecorder()
     closeDevice();
 }
 
+bool SoundRecorder::openDevice(std::uint32_t flags)
+{
+    if (MciError error = mciSendCommand(0, mciOpen, flags, parameters_)) {
+        lastError_ = error;
+        showMciError(error);
+        return false;
+    }
+    deviceId_ = parameters_.deviceId;
+    return true;
+}
+
 MciError SoundRecorder::setTimeFormat()
 {
     parameters_ = {};
@@ -49,12 +60,8 @@ void SoundRecorder::play()
     }
     parameters_ = {};
     parameters_.elementName = soundFile_;
-    if (MciError error = mciSendCommand(0, mciOpen, mciOpenElement | mciWait, parameters_)) {
-        lastError_ = error;
-        showMciError(error);
+    if (!openDevice(mciOpenElement | mciWait))
         return;
-    }
-    deviceId_ = parameters_.deviceId;
     if (MciError error = setTimeFormat()) {
         lastError_ = error;
         showMciError(error);
@@ -78,13 +85,8 @@ void SoundRecorder::record()
     parameters_.deviceType = mciDeviceTypeWaveformAudio;
     parameters_.elementName = "";
     parameters_.bufferSeconds = recordBufferSeconds;
-    const std::uint32_t flags = mciWait | mciOpenElement | mciOpenTypeId | mciWaveOpenBuffer | openNewWaveform;
-    if (MciError error = mciSendCommand(0, mciOpen, flags, parameters_)) {
-        lastError_ = error;
-        showMciError(error);
+    if (!openDevice(mciWait | mciOpenElement | mciOpenTypeId | mciWaveOpenBuffer | openNewWaveform))
         return;
-    }
-    deviceId_ = parameters_.deviceId;
     if (MciError error = setTimeFormat()) {
         lastError_ = error;
         messageBox(parent_, "SetTime Error", "Sound Play", mbOk);

@@ -48,6 +48,8 @@ protected:
 private:
     void closeDevice();
     bool switchedOff() const { return !recordEnabled_ && !playEnabled_; }
+    // Opens the device with the parameters made ready; false after showing why it failed.
+    bool openDevice(std::uint32_t flags);
     platform::MciError setTimeFormat();
 
     RecorderWindow* parent_;
