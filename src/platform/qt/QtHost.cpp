@@ -1,34 +1,316 @@
 #include "platform/qt/QtHost.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStyle>
+#include <QTimer>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/Dialog.h"
 #include "platform/Window.h"
+#include "platform/qt/DialogWindow.h"
+#include "platform/qt/FileDialogs.h"
+#include "platform/qt/InputMessages.h"
+#include "platform/qt/MessageBoxes.h"
+#include "platform/qt/Pictures.h"
+#include "platform/qt/Session.h"
+#include "platform/qt/SurfaceWidget.h"
+#include "platform/qt/Text.h"
+#include "platform/qt/TopWindow.h"
 
 namespace zentavio::platform {
+namespace {
+
+template <class Native>
+using Natives = std::vector<std::pair<Window*, Native*>>;
+
+template <class Native>
+Native* findNative(const Natives<Native>& natives, const Window* window)
+{
+    for (const auto& [w, native] : natives)
+        if (w == window)
+            return native;
+    return nullptr;
+}
+
+// Takes a native window down once its model is gone; it is deleted when Qt next gets control,
+// as it may be the one whose event is being handled.
+template <class Native>
+void dropNative(Natives<Native>& natives, Window& window)
+{
+    auto it = std::find_if(natives.begin(), natives.end(), [&](const auto& entry) { return entry.first == &window; });
+    if (it == natives.end())
+        return;
+    Native* native = it->second;
+    natives.erase(it);
+    native->detach();
+    native->hide();
+    native->deleteLater();
+    window.native = nullptr;
+}
+
+} // namespace
 
 struct QtHost::Impl {
-    Impl(int& argc, char** argv) : app(argc, argv) {}
+    Impl(int& argc, char** argv) : app(argc, argv)
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        wake.setSingleShot(true);
+        wake.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [this](QSessionManager& manager) {
+            manager.allowsInteraction(); // the close queries may ask the user
+            std::vector<Window*> asked;
+            for (const auto& entry : windows)
+                asked.push_back(entry.first);
+            if (!endSession(asked))
+                manager.cancel();
+            manager.release();
+        });
+    }
+
+    ~Impl()
+    {
+        for (auto& [window, dialog] : dialogs) {
+            dialog->detach();
+            delete dialog;
+            window->native = nullptr;
+        }
+        for (auto& [window, top] : windows) {
+            top->detach();
+            delete top;
+            window->native = nullptr;
+        }
+    }
+
+    int menuLineHeight()
+    {
+        if (lineHeight == 0) {
+            QMenuBar probe;
+            probe.setNativeMenuBar(false);
+            probe.addMenu(QStringLiteral("&File"));
+            lineHeight = probe.sizeHint().height();
+        }
+        return lineHeight;
+    }
+
+    QWidget* widgetOf(const Window* window) const
+    {
+        if (TopWindow* top = findNative(windows, window))
+            return top;
+        return findNative(dialogs, window);
+    }
+
+    ControlViews* controlsOf(const Window& window) const
+    {
+        if (TopWindow* top = findNative(windows, &window))
+            return &top->controls();
+        if (DialogWindow* dialog = findNative(dialogs, &window))
+            return &dialog->controls();
+        return nullptr;
+    }
+
+    // Where the owner's client area begins on the screen, from which dialogs are placed.
+    QPoint clientOrigin(const Window* owner) const
+    {
+        if (TopWindow* top = findNative(windows, owner))
+            return top->surface()->mapToGlobal(QPoint(0, 0));
+        if (DialogWindow* dialog = findNative(dialogs, owner))
+            return dialog->mapToGlobal(QPoint(0, 0));
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry().topLeft() : QPoint(0, 0);
+    }
+
     QApplication app;
+    QTimer wake; // ends a wait for events
+    Natives<TopWindow> windows; // in the order they were made
+    Natives<DialogWindow> dialogs;
+    int lineHeight = 0;
+    bool cursorOverridden = false;
+    QString fileDirectory; // where the last file was chosen
 };
 
-QtHost::QtHost(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
-QtHost::~QtHost() = default;
-void QtHost::processEvents(int) { QCoreApplication::processEvents(); }
-void QtHost::windowCreated(Window&) {}
-void QtHost::windowDestroyed(Window&) {}
-void QtHost::showWindow(Window&, int) {}
-void QtHost::titleChanged(Window&) {}
-void QtHost::menuChanged(Window&) {}
-void QtHost::controlChanged(Control&) {}
-void QtHost::surfaceChanged(Window&, const Rect&) {}
-Rect QtHost::windowRect(Window& window) { return window.clientRect(); }
-void QtHost::moveWindow(Window& window, const Rect& outer) { window.clientResized(outer.width(), outer.height()); }
-Rect QtHost::adjustWindowRect(const Rect& client, unsigned, bool) { return client; }
-int QtHost::systemMetric(SystemMetric) { return 16; }
-void QtHost::setCursor(const Cursor&) {}
-int QtHost::messageBox(Window*, const std::string&, const std::string&, unsigned flags) { return defaultMessageBoxAnswer(flags); }
-void QtHost::dialogStarted(Dialog&) {}
-void QtHost::dialogEnded(Dialog&) {}
-std::optional<std::string> QtHost::fileDialog(Window*, const FileDialogRequest&) { return std::nullopt; }
+QtHost::QtHost(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv))
+{
+    setHost(this);
+}
+
+QtHost::~QtHost()
+{
+    if (&host() == this)
+        setHost(nullptr);
+}
+
+void QtHost::processEvents(int waitMilliseconds)
+{
+    // Native windows taken down since the last call go now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const unsigned long posted = inputMessagesPosted();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (waitMilliseconds <= 0 || inputMessagesPosted() != posted)
+        return;
+    impl_->wake.start(waitMilliseconds);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    impl_->wake.stop();
+}
+
+void QtHost::windowCreated(Window& window)
+{
+    auto* top = new TopWindow(window, impl_->menuLineHeight());
+    impl_->windows.emplace_back(&window, top);
+    window.native = static_cast<QWidget*>(top);
+}
+
+void QtHost::windowDestroyed(Window& window)
+{
+    dropNative(impl_->windows, window);
+    dropNative(impl_->dialogs, window);
+}
+
+void QtHost::showWindow(Window& window, int how)
+{
+    TopWindow* top = findNative(impl_->windows, &window);
+    if (!top)
+        return;
+    switch (how) {
+    case swHide: top->hide(); break;
+    case swShowMinimized: top->showMinimized(); break;
+    case swShowMaximized: top->showMaximized(); break;
+    default:
+        top->showNormal();
+        top->activateWindow();
+        break;
+    }
+}
+
+void QtHost::titleChanged(Window& window)
+{
+    if (TopWindow* top = findNative(impl_->windows, &window))
+        top->showTitle();
+    else if (DialogWindow* dialog = findNative(impl_->dialogs, &window))
+        dialog->showTitle();
+}
+
+void QtHost::menuChanged(Window& window)
+{
+    if (TopWindow* top = findNative(impl_->windows, &window))
+        top->showMenu();
+}
+
+void QtHost::controlChanged(Control& control)
+{
+    ControlViews* views = impl_->controlsOf(control.parent());
+    if (!views)
+        return; // a dialog's items change before it is shown, and it is built from them
+    if (ControlView* view = views->find(control))
+        view->mirror();
+    else
+        views->sync(control.parent());
+}
+
+void QtHost::surfaceChanged(Window& window, const Rect& area)
+{
+    TopWindow* top = findNative(impl_->windows, &window);
+    if (!top)
+        return;
+    // Controls made after the window show up with its next picture.
+    top->controls().sync(window);
+    top->surface()->present(area);
+}
+
+Rect QtHost::windowRect(Window& window)
+{
+    if (TopWindow* top = findNative(impl_->windows, &window))
+        return top->outer();
+    if (DialogWindow* dialog = findNative(impl_->dialogs, &window)) {
+        const QRect g = dialog->geometry();
+        return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    }
+    return window.clientRect();
+}
+
+void QtHost::moveWindow(Window& window, const Rect& outer)
+{
+    if (TopWindow* top = findNative(impl_->windows, &window)) {
+        top->setOuter(outer, true);
+        return;
+    }
+    if (DialogWindow* dialog = findNative(impl_->dialogs, &window)) {
+        dialog->setFixedSize(std::max(1, outer.width()), std::max(1, outer.height()));
+        dialog->move(outer.left, outer.top);
+    }
+    window.clientResized(std::max(1, outer.width()), std::max(1, outer.height()));
+}
+
+Rect QtHost::adjustWindowRect(const Rect& client, unsigned, bool hasMenu)
+{
+    // The outer rectangle is the menu bar and the client area; the window manager frames it.
+    return {client.left, client.top - (hasMenu ? impl_->menuLineHeight() : 0), client.right, client.bottom};
+}
+
+int QtHost::systemMetric(SystemMetric which)
+{
+    switch (which) {
+    case SystemMetric::horizontalScrollBarHeight:
+    case SystemMetric::verticalScrollBarWidth: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    }
+    return 0;
+}
+
+void QtHost::setCursor(const Cursor& cursor)
+{
+    if (cursor.kind == StandardCursor::wait || cursor.kind == StandardCursor::custom) {
+        const QCursor shown = toQCursor(cursor);
+        if (impl_->cursorOverridden)
+            QGuiApplication::changeOverrideCursor(shown);
+        else
+            QGuiApplication::setOverrideCursor(shown);
+        impl_->cursorOverridden = true;
+    } else if (impl_->cursorOverridden) {
+        QGuiApplication::restoreOverrideCursor();
+        impl_->cursorOverridden = false;
+    }
+    // The cursor is set while the program works without returning to the event loop.
+    QGuiApplication::sync();
+}
+
+int QtHost::messageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags)
+{
+    const auto box = makeMessageBox(impl_->widgetOf(owner), text, caption, flags);
+    box->exec();
+    return messageBoxAnswer(*box, flags);
+}
+
+void QtHost::dialogStarted(Dialog& dialog)
+{
+    const Window* owner = dialog.parent();
+    auto* shown = new DialogWindow(dialog, impl_->widgetOf(owner), impl_->clientOrigin(owner));
+    impl_->dialogs.emplace_back(&dialog, shown);
+    dialog.native = static_cast<QWidget*>(shown);
+    shown->start();
+}
+
+void QtHost::dialogEnded(Dialog& dialog)
+{
+    dropNative(impl_->dialogs, dialog);
+}
+
+std::optional<std::string> QtHost::fileDialog(Window* owner, const FileDialogRequest& request)
+{
+    const QString start = impl_->fileDirectory.isEmpty() ? QDir::currentPath() : impl_->fileDirectory;
+    QFileDialog dialog(impl_->widgetOf(owner));
+    configureFileDialog(dialog, fileDialogSetup(request, start));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QFileInfo chosen(dialog.selectedFiles().constFirst());
+    impl_->fileDirectory = chosen.absolutePath();
+    return toUtf8(chosen.absoluteFilePath());
+}
 
 } // namespace zentavio::platform

@@ -1,7 +1,7 @@
 #pragma once
 
 // The Qt 6 backend. This header includes no Qt, so the program's entry can make the host
-// without seeing Qt.
+// without seeing Qt. The host installs itself as the platform's backend for its lifetime.
 
 #include <memory>
 
@@ -14,6 +14,8 @@ public:
     // Makes the Qt application; argc and argv must outlive the host.
     QtHost(int& argc, char** argv);
     ~QtHost() override;
+    QtHost(const QtHost&) = delete;
+    QtHost& operator=(const QtHost&) = delete;
 
     void processEvents(int waitMilliseconds) override;
     void windowCreated(Window& window) override;

@@ -1,0 +1,337 @@
+#include "platform/qt/ControlView.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+#include "platform/Dialog.h"
+#include "platform/Window.h"
+#include "platform/qt/DialogUnits.h"
+#include "platform/qt/Pictures.h"
+#include "platform/qt/ScrollBar.h"
+#include "platform/qt/Text.h"
+
+namespace zentavio::platform {
+namespace {
+
+// Radio buttons and check boxes are automatic in the model: it checks and unchecks them, so the
+// widget must not change its own state on a click.
+template <class Button>
+class ModelButton : public Button {
+public:
+    using Button::Button;
+
+protected:
+    void nextCheckState() override {}
+    // The whole control takes the click, not only its mark and text.
+    bool hitButton(const QPoint& at) const override { return this->rect().contains(at); }
+};
+
+QColor toQColor(ColorRef colour)
+{
+    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
+}
+
+Qt::Alignment horizontalAlignment(unsigned style)
+{
+    if (style & csCenter)
+        return Qt::AlignHCenter;
+    if (style & csRight)
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+// Multi-line edit fields hold their lines apart with CR LF, as they always have; Qt with LF.
+QString linesForQt(const std::string& text)
+{
+    QString lines = toQString(text);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return lines;
+}
+
+std::string linesFromQt(QString lines)
+{
+    lines.replace(u'\n', QStringLiteral("\r\n"));
+    return toUtf8(lines);
+}
+
+} // namespace
+
+ControlView::ControlView(Control& control, QWidget& parent, int pixelsPerUnit)
+    : control_(&control), window_(control.parent()), kind_(control.kind())
+{
+    build(parent, pixelsPerUnit);
+    control.native = widget_.data();
+    mirror();
+}
+
+ControlView::~ControlView()
+{
+    release();
+}
+
+Control* ControlView::control() const
+{
+    if (!control_ || !widget_)
+        return nullptr;
+    const auto& live = window_.controls();
+    if (std::find(live.begin(), live.end(), control_) == live.end() || control_->native != widget_.data())
+        return nullptr;
+    return control_;
+}
+
+void ControlView::release()
+{
+    if (Control* c = control())
+        c->native = nullptr;
+    control_ = nullptr;
+    if (widget_) {
+        if (scrollBar_)
+            scrollBar_->detach();
+        // The widget may be the one whose signal is being handled.
+        widget_->hide();
+        widget_->deleteLater();
+        widget_ = nullptr;
+    }
+}
+
+void ControlView::build(QWidget& parent, int pixelsPerUnit)
+{
+    const unsigned style = control_->style();
+    const bool inDialog = dynamic_cast<Dialog*>(&window_) != nullptr;
+    switch (kind_) {
+    case ControlKind::text: {
+        label_ = new QLabel(&parent);
+        label_->setTextFormat(Qt::PlainText);
+        label_->setAlignment(horizontalAlignment(style) | Qt::AlignTop);
+        label_->setWordWrap(true);
+        if (!inDialog) {
+            // A static text in a window paints its own background in the window colour.
+            QPalette palette = label_->palette();
+            palette.setColor(QPalette::Window, toQColor(systemColor(SystemColor::window)));
+            palette.setColor(QPalette::WindowText, toQColor(systemColor(SystemColor::windowText)));
+            label_->setPalette(palette);
+            label_->setAutoFillBackground(true);
+        }
+        widget_ = label_;
+        break;
+    }
+    case ControlKind::edit:
+        if (style & csMultiLine) {
+            lines_ = new QPlainTextEdit(&parent);
+            lines_->setTabChangesFocus(true);
+            lines_->setFrameShape((style & csBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+            lines_->setReadOnly(style & csReadOnly);
+            QObject::connect(lines_, &QPlainTextEdit::textChanged, &context_, [this] {
+                if (!mirroring_)
+                    edited(linesFromQt(lines_->toPlainText()));
+            });
+            widget_ = lines_;
+        } else {
+            line_ = new QLineEdit(&parent);
+            line_->setFrame(style & csBorder);
+            line_->setAlignment(horizontalAlignment(style) | Qt::AlignVCenter);
+            line_->setReadOnly(style & csReadOnly);
+            QObject::connect(line_, &QLineEdit::textEdited, &context_, [this](const QString& text) { edited(toUtf8(text)); });
+            widget_ = line_;
+        }
+        break;
+    case ControlKind::pushButton:
+    case ControlKind::defaultPushButton: {
+        auto* button = new QPushButton(&parent);
+        button->setDefault(kind_ == ControlKind::defaultPushButton);
+        button_ = button;
+        break;
+    }
+    case ControlKind::radioButton: {
+        auto* radio = new ModelButton<QRadioButton>(&parent);
+        radio->setAutoExclusive(false);
+        button_ = radio;
+        break;
+    }
+    case ControlKind::checkBox: button_ = new ModelButton<QCheckBox>(&parent); break;
+    case ControlKind::groupBox:
+        group_ = new QGroupBox(&parent);
+        widget_ = group_;
+        break;
+    case ControlKind::horizontalScrollBar:
+    case ControlKind::verticalScrollBar:
+        scrollBar_ = new ScrollBar(kind_ == ControlKind::horizontalScrollBar ? Qt::Horizontal : Qt::Vertical, &parent,
+                                   [this](ScrollAction action, int thumb) { scrolled(action, thumb); });
+        widget_ = scrollBar_;
+        break;
+    case ControlKind::listBox: widget_ = new QListWidget(&parent); break;
+    case ControlKind::blackFrame: {
+        auto* frame = new QFrame(&parent);
+        frame->setFrameShape(QFrame::Box);
+        frame->setLineWidth(1);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        frame->setPalette(palette);
+        widget_ = frame;
+        break;
+    }
+    case ControlKind::grayRect: {
+        auto* frame = new QFrame(&parent);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::Window, toQColor(systemColor(SystemColor::buttonShadow)));
+        frame->setPalette(palette);
+        frame->setAutoFillBackground(true);
+        widget_ = frame;
+        break;
+    }
+    case ControlKind::icon:
+        label_ = new QLabel(&parent);
+        label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget_ = label_;
+        break;
+    }
+    if (button_) {
+        button_->setCheckable(kind_ == ControlKind::radioButton || kind_ == ControlKind::checkBox);
+        QObject::connect(button_, &QAbstractButton::clicked, &context_, [this] { clicked(); });
+        widget_ = button_;
+    }
+    if (kind_ == ControlKind::groupBox || kind_ == ControlKind::blackFrame || kind_ == ControlKind::grayRect)
+        widget_->setAttribute(Qt::WA_TransparentForMouseEvents); // they lie behind other items
+    if (!inDialog)
+        widget_->setFocusPolicy(Qt::NoFocus); // keys in a window go to the program
+    widget_->setGeometry(toPixels(control_->place(), pixelsPerUnit));
+    widget_->show();
+}
+
+bool ControlView::takesFocus() const
+{
+    return widget_ && widget_->focusPolicy() != Qt::NoFocus;
+}
+
+void ControlView::setBuddy(QWidget* buddy)
+{
+    if (!label_ || kind_ != ControlKind::text || (control_->style() & csNoPrefix))
+        return;
+    buddy_ = buddy;
+    label_->setBuddy(buddy);
+    mirror();
+}
+
+void ControlView::click()
+{
+    if (button_)
+        button_->click();
+}
+
+void ControlView::mirror()
+{
+    Control* c = control();
+    if (!c)
+        return;
+    if (mirroring_ && lines_) {
+        // A model that changes the text while the field reports an edit is shown once the edit is over.
+        QMetaObject::invokeMethod(&context_, [this] { mirror(); }, Qt::QueuedConnection);
+        return;
+    }
+    mirroring_ = true;
+    widget_->setEnabled(c->enabled());
+    switch (kind_) {
+    case ControlKind::text: mirrorText(); break;
+    case ControlKind::edit: mirrorEdit(); break;
+    case ControlKind::pushButton:
+    case ControlKind::defaultPushButton:
+    case ControlKind::radioButton:
+    case ControlKind::checkBox:
+        button_->setText(toQString(c->text()));
+        if (button_->isCheckable())
+            button_->setChecked(c->checked());
+        break;
+    case ControlKind::groupBox: group_->setTitle(toQString(c->text())); break;
+    case ControlKind::horizontalScrollBar:
+    case ControlKind::verticalScrollBar:
+        scrollBar_->setRange(c->rangeMinimum(), c->rangeMaximum());
+        scrollBar_->setSingleStep(c->lineMagnitude());
+        scrollBar_->setPageStep(c->pageMagnitude());
+        scrollBar_->setValue(c->position());
+        break;
+    case ControlKind::icon: {
+        const auto icon = loadIcon(c->text());
+        label_->setPixmap(icon ? QPixmap::fromImage(toQImage(*icon)) : QPixmap());
+        break;
+    }
+    case ControlKind::listBox:
+    case ControlKind::blackFrame:
+    case ControlKind::grayRect: break;
+    }
+    mirroring_ = false;
+}
+
+void ControlView::mirrorText()
+{
+    const QString text = toQString(control_->text());
+    if (control_->style() & csNoPrefix)
+        label_->setText(text);
+    else if (buddy_)
+        label_->setText(text); // the label shows the mnemonic of its buddy
+    else
+        label_->setText(withoutMnemonics(text));
+}
+
+void ControlView::mirrorEdit()
+{
+    if (line_) {
+        const QString text = toQString(control_->text());
+        // Like the edit fields of old, a limit does not cut a text that is already longer.
+        const int limit = control_->textLimit();
+        line_->setMaxLength(limit > 0 ? std::max<int>(limit, static_cast<int>(text.size())) : 32767);
+        if (line_->text() != text) {
+            const int cursor = line_->cursorPosition();
+            line_->setText(text);
+            line_->setCursorPosition(std::min<int>(cursor, static_cast<int>(text.size())));
+        }
+    } else {
+        const QString text = linesForQt(control_->text());
+        if (lines_->toPlainText() != text) {
+            const int cursor = lines_->textCursor().position();
+            lines_->setPlainText(text);
+            QTextCursor at = lines_->textCursor();
+            at.setPosition(std::min<int>(cursor, static_cast<int>(text.size())));
+            lines_->setTextCursor(at);
+        }
+    }
+}
+
+void ControlView::edited(const std::string& text)
+{
+    Control* c = control();
+    if (!c)
+        return;
+    mirroring_ = true; // for a multi-line field: see mirror
+    c->userEdit(text);
+    mirroring_ = false;
+}
+
+void ControlView::clicked()
+{
+    Control* c = control();
+    if (!c)
+        return;
+    c->userClick();
+    mirror();
+}
+
+void ControlView::scrolled(ScrollAction action, int thumbPosition)
+{
+    Control* c = control();
+    if (!c)
+        return;
+    c->userScroll(action, thumbPosition);
+    if (control())
+        scrollBar_->setValue(c->position());
+}
+
+} // namespace zentavio::platform

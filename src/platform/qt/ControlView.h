@@ -1,0 +1,69 @@
+#pragma once
+
+// One child control as a Qt widget: built for the control's kind and place, kept showing the
+// model's state (mirror), and handing the user's actions to the model.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/Control.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QAbstractButton;
+class QGroupBox;
+
+namespace zentavio::platform {
+
+class ScrollBar;
+
+class ControlView {
+public:
+    // `pixelsPerUnit` turns the control's place into pixels: 1 for a window's controls, which are
+    // placed in client pixels, pixelsPerDialogUnit for a dialog's.
+    ControlView(Control& control, QWidget& parent, int pixelsPerUnit);
+    ~ControlView();
+    ControlView(const ControlView&) = delete;
+    ControlView& operator=(const ControlView&) = delete;
+
+    // The control, while it still exists and this view shows it; null otherwise.
+    Control* control() const;
+    QWidget* widget() const { return widget_; }
+    ControlKind kind() const { return kind_; }
+    // Takes the keyboard focus (a mnemonic label hands it on to such a control).
+    bool takesFocus() const;
+    void mirror();
+    // The control a mnemonic of this (static text) control moves the focus to.
+    void setBuddy(QWidget* buddy);
+    // What Enter does on a push button: it clicks it.
+    void click();
+    // The control is gone or no longer shown here: the widget goes and the view does nothing more.
+    void release();
+
+private:
+    void build(QWidget& parent, int pixelsPerUnit);
+    void mirrorText();
+    void mirrorEdit();
+    void edited(const std::string& text);
+    void clicked();
+    void scrolled(ScrollAction action, int thumbPosition);
+
+    Control* control_;
+    Window& window_;
+    ControlKind kind_;
+    QPointer<QWidget> widget_;
+    QLabel* label_ = nullptr;
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* lines_ = nullptr;
+    QAbstractButton* button_ = nullptr;
+    QGroupBox* group_ = nullptr;
+    ScrollBar* scrollBar_ = nullptr;
+    QPointer<QWidget> buddy_;
+    bool mirroring_ = false;
+    // Receives the widget's signals: they end with the view.
+    QObject context_;
+};
+
+} // namespace zentavio::platform

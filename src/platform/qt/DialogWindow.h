@@ -1,0 +1,40 @@
+#pragma once
+
+// A modal dialog built from its template: one widget for each item, placed in dialog units.
+// Enter accepts (or clicks the focused or default push button), Esc and the close box cancel;
+// the platform's modal loop runs it, so it is shown, never executed.
+
+#include <QDialog>
+
+#include "platform/qt/ControlViews.h"
+
+namespace zentavio::platform {
+
+class Dialog;
+
+class DialogWindow : public QDialog {
+public:
+    // `ownerClient` is the top-left corner of the owner's client area on the screen, from
+    // which the template places the dialog.
+    DialogWindow(Dialog& dialog, QWidget* owner, QPoint ownerClient);
+    ~DialogWindow() override;
+
+    void detach();
+    Dialog* dialog() const { return dialog_; }
+    ControlViews& controls() { return controls_; }
+    void showTitle();
+    // Shows the dialog modally and gives the focus to its first control that takes it.
+    void start();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void enter();
+    Dialog* dialog_;
+    ControlViews controls_;
+};
+
+} // namespace zentavio::platform

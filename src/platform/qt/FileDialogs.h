@@ -1,0 +1,44 @@
+#pragma once
+
+// The file dialogs: Qt's own file dialog (not the desktop's, so that it can show the captions
+// and labels of the program's file dialog templates), on a path buffer that holds a wildcard.
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+#include "platform/Host.h"
+
+namespace zentavio::platform {
+
+struct FileDialogSetup {
+    QString caption;
+    // Labels from the template; an empty one keeps Qt's own.
+    QString fileNameLabel;  // before the file name field (4095)
+    QString directoryLabel; // before the directory shown (4094)
+    QString filesLabel;     // before the list of files (4093), shown at the file types
+    QString okLabel;        // button 1
+    QString cancelLabel;    // button 2
+    QString directory;
+    QStringList nameFilters;
+    QString selectedFile;  // a name without wildcards in the buffer
+    QString defaultSuffix; // of a wildcard "*.ext"
+    bool save = false;
+};
+
+// The control numbers of the template's items that the file dialog fills.
+enum FileDialogItem : int {
+    fileNameItem = 4095,
+    directoryItem = 4094,
+    filesItem = 4093,
+    directoriesItem = 4092,
+};
+
+// `startDirectory` stands where the buffer names no directory.
+FileDialogSetup fileDialogSetup(const FileDialogRequest& request, const QString& startDirectory);
+void configureFileDialog(QFileDialog& dialog, const FileDialogSetup& setup);
+// The label of a template's item: the nearest static text without an id before it, or the
+// item's own text for a button.
+QString templateLabel(const DialogTemplate& dialog, int id);
+
+} // namespace zentavio::platform

@@ -1,0 +1,134 @@
+#include "platform/qt/MenuBarView.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "platform/qt/Text.h"
+
+namespace zentavio::platform {
+namespace {
+
+constexpr char rightAligned = '\b';
+
+bool sameShape(const std::vector<Menu::Item>& a, const std::vector<Menu::Item>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].text != b[i].text || a[i].id != b[i].id || a[i].isPopup() != b[i].isPopup() ||
+            a[i].isSeparator() != b[i].isSeparator() || !sameShape(a[i].items, b[i].items))
+            return false;
+    }
+    return true;
+}
+
+bool standsRight(const Menu::Item& item)
+{
+    return item.isPopup() && !item.text.empty() && item.text.front() == rightAligned;
+}
+
+QString captionOf(const Menu::Item& item)
+{
+    std::string_view text = item.text;
+    while (!text.empty() && text.front() == rightAligned)
+        text.remove_prefix(1);
+    return toQString(text);
+}
+
+QMenuBar* makeBar(QWidget* parent, int lineHeight)
+{
+    auto* bar = new QMenuBar(parent);
+    // Kept in the window: a desktop's global menu would take the bar's line from the client area.
+    bar->setNativeMenuBar(false);
+    bar->setFixedHeight(lineHeight);
+    return bar;
+}
+
+} // namespace
+
+MenuBarView::MenuBarView(QMainWindow& window, int lineHeight, std::function<void(unsigned id)> command)
+    : bar_(makeBar(&window, lineHeight)), rightBar_(makeBar(bar_, lineHeight)), command_(std::move(command))
+{
+    window.setMenuBar(bar_);
+    bar_->setCornerWidget(rightBar_, Qt::TopRightCorner);
+    bar_->hide();
+}
+
+void MenuBarView::show(const Menu* menu)
+{
+    shown_ = menu != nullptr;
+    bar_->setVisible(shown_);
+    if (!menu)
+        return;
+    if (actions_.empty() || !sameShape(shape_, menu->items()))
+        build(menu->items());
+    std::size_t next = 0;
+    applyStates(menu->items(), next);
+}
+
+void MenuBarView::build(const std::vector<Menu::Item>& items)
+{
+    bar_->clear();
+    rightBar_->clear();
+    for (QMenu* popup : popups_)
+        popup->deleteLater(); // it may still be closing
+    popups_.clear();
+    actions_.clear();
+    shape_ = items;
+    bool anyRight = false;
+    // The actions follow the order of the menu's items, whichever bar shows them.
+    for (const Menu::Item& item : items) {
+        anyRight = anyRight || standsRight(item);
+        addItems(standsRight(item) ? *rightBar_ : *bar_, {item});
+    }
+    rightBar_->setVisible(anyRight);
+}
+
+void MenuBarView::addItems(QWidget& to, const std::vector<Menu::Item>& items)
+{
+    for (const Menu::Item& item : items) {
+        QAction* action = nullptr;
+        if (item.isSeparator()) {
+            action = new QAction(&to);
+            action->setSeparator(true);
+            to.addAction(action);
+        } else if (item.isPopup()) {
+            auto* popup = new QMenu(captionOf(item), &to);
+            popups_.push_back(popup);
+            action = popup->menuAction();
+            to.addAction(action);
+            actions_.push_back(action);
+            addItems(*popup, item.items);
+            continue;
+        } else {
+            action = new QAction(captionOf(item), &to);
+            const unsigned id = item.id;
+            QObject::connect(action, &QAction::triggered, action, [this, action, id] {
+                // The check mark is the program's to set.
+                action->setChecked(action->isCheckable());
+                command_(id);
+            });
+            to.addAction(action);
+        }
+        actions_.push_back(action);
+    }
+}
+
+void MenuBarView::applyStates(const std::vector<Menu::Item>& items, std::size_t& next)
+{
+    for (const Menu::Item& item : items) {
+        QAction* action = actions_[next++];
+        if (item.isSeparator())
+            continue;
+        action->setEnabled(!item.grayed());
+        if (item.isPopup()) {
+            applyStates(item.items, next);
+            continue;
+        }
+        // Only a checked item is checkable, so that unchecked ones show no empty box.
+        action->setCheckable(item.checked());
+        action->setChecked(item.checked());
+    }
+}
+
+} // namespace zentavio::platform

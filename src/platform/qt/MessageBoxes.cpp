@@ -1,0 +1,75 @@
+#include "platform/qt/MessageBoxes.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "platform/Messages.h"
+#include "platform/qt/Text.h"
+
+namespace zentavio::platform {
+
+MessageBoxLayout messageBoxLayout(unsigned flags)
+{
+    using B = QMessageBox;
+    MessageBoxLayout layout;
+    switch (flags & mbButtonsMask) {
+    case mbOkCancel: layout.buttons = {{B::Ok, idOk}, {B::Cancel, idCancel}}; break;
+    case mbAbortRetryIgnore: layout.buttons = {{B::Abort, idAbort}, {B::Retry, idRetry}, {B::Ignore, idIgnore}}; break;
+    case mbYesNoCancel: layout.buttons = {{B::Yes, idYes}, {B::No, idNo}, {B::Cancel, idCancel}}; break;
+    case mbYesNo: layout.buttons = {{B::Yes, idYes}, {B::No, idNo}}; break;
+    case mbRetryCancel: layout.buttons = {{B::Retry, idRetry}, {B::Cancel, idCancel}}; break;
+    default: layout.buttons = {{B::Ok, idOk}}; break;
+    }
+    switch (flags & mbIconMask) {
+    case mbIconHand: layout.icon = B::Critical; break;
+    case mbIconQuestion: layout.icon = B::Question; break;
+    case mbIconExclamation: layout.icon = B::Warning; break;
+    case mbIconAsterisk: layout.icon = B::Information; break;
+    default: layout.icon = B::NoIcon; break;
+    }
+    // A default beyond the last button falls to the last one.
+    const unsigned which = (flags & mbDefaultMask) >> 8;
+    layout.defaultButton = which <= 2 ? std::min<std::size_t>(which, layout.buttons.size() - 1) : 0;
+    // Esc means Cancel where there is one, No in a question without Cancel, else the first button.
+    const auto has = [&](int answer) {
+        return std::find_if(layout.buttons.begin(), layout.buttons.end(),
+                            [&](const MessageBoxButton& b) { return b.answer == answer; });
+    };
+    if (auto it = has(idCancel); it != layout.buttons.end())
+        layout.escapeButton = static_cast<std::size_t>(it - layout.buttons.begin());
+    else if (auto no = has(idNo); no != layout.buttons.end())
+        layout.escapeButton = static_cast<std::size_t>(no - layout.buttons.begin());
+    return layout;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                                            unsigned flags)
+{
+    const MessageBoxLayout layout = messageBoxLayout(flags);
+    auto box = std::make_unique<QMessageBox>(owner);
+    // The program waits for the answer, so no window of it takes input meanwhile.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setText(toQString(text));
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(windowTitleText(caption));
+    box->setIcon(layout.icon);
+    for (const MessageBoxButton& b : layout.buttons)
+        box->addButton(b.button);
+    box->setDefaultButton(layout.buttons[layout.defaultButton].button);
+    box->setEscapeButton(box->button(layout.buttons[layout.escapeButton].button));
+    return box;
+}
+
+int messageBoxAnswer(const QMessageBox& box, unsigned flags)
+{
+    const MessageBoxLayout layout = messageBoxLayout(flags);
+    QAbstractButton* clicked = box.clickedButton();
+    for (const MessageBoxButton& b : layout.buttons)
+        if (clicked && clicked == box.button(b.button))
+            return b.answer;
+    return layout.buttons[layout.escapeButton].answer;
+}
+
+} // namespace zentavio::platform

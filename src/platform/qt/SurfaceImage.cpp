@@ -1,0 +1,65 @@
+#include "platform/qt/SurfaceImage.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zentavio::platform {
+namespace {
+
+QRgb toQRgb(ColorRef colour)
+{
+    return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
+}
+
+// Every pixel value of a one- or two-byte format decoded once, so that converting a row is one
+// table read per pixel. The display's 16-bit layouts and its palette all go this way.
+const std::vector<QRgb>& colourTable(const PixelFormat& format)
+{
+    struct Cached {
+        PixelFormat format;
+        std::vector<QRgb> table;
+    };
+    static std::vector<Cached> cache;
+    for (const Cached& c : cache)
+        if (c.format == format)
+            return c.table;
+    std::vector<QRgb> table(std::size_t{1} << format.bitsPerPixel());
+    for (std::size_t value = 0; value < table.size(); ++value)
+        table[value] = toQRgb(format.decode(static_cast<std::uint32_t>(value)));
+    cache.push_back({format, std::move(table)});
+    return cache.back().table;
+}
+
+} // namespace
+
+Rect convertSurface(const Surface& surface, const Rect& area, QImage& image)
+{
+    Rect converted = area.intersected({0, 0, surface.width(), surface.height()});
+    if (image.width() != surface.width() || image.height() != surface.height() || image.format() != QImage::Format_RGB32) {
+        image = QImage(surface.width(), surface.height(), QImage::Format_RGB32);
+        converted = {0, 0, surface.width(), surface.height()};
+    }
+    if (converted.empty())
+        return converted;
+    const PixelFormat& format = surface.format();
+    const int bytes = format.bitsPerPixel() <= 16 && format.bitsPerPixel() >= 8 ? format.bytesPerPixel() : 0;
+    const std::vector<QRgb>* table = bytes ? &colourTable(format) : nullptr;
+    for (int y = converted.top; y < converted.bottom; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const std::uint8_t* in = surface.row(y);
+        if (bytes == 2) {
+            const std::size_t mask = table->size() - 1;
+            for (int x = converted.left; x < converted.right; ++x)
+                out[x] = (*table)[static_cast<std::size_t>(in[2 * x] | in[2 * x + 1] << 8) & mask];
+        } else if (bytes == 1) {
+            for (int x = converted.left; x < converted.right; ++x)
+                out[x] = (*table)[in[x]];
+        } else {
+            for (int x = converted.left; x < converted.right; ++x)
+                out[x] = toQRgb(surface.colorAt(x, y));
+        }
+    }
+    return converted;
+}
+
+} // namespace zentavio::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+// Text between the program's UTF-8 strings and Qt's strings, with the conventions of the
+// program's resources: '&' marks a mnemonic and "&&" stands for an ampersand.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace zentavio::platform {
+
+QString toQString(std::string_view utf8);
+std::string toUtf8(const QString& text);
+// The text as shown without mnemonics: "&&" becomes '&', any other '&' disappears.
+QString withoutMnemonics(const QString& text);
+// The text with every '&' doubled, for widgets that would otherwise read them as mnemonics.
+QString withLiteralAmpersands(const QString& text);
+// A window title for Qt, which reads "[*]" as the placeholder of its modified mark.
+QString windowTitleText(std::string_view utf8);
+
+} // namespace zentavio::platform

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+
+#include "QtPrinting.h"
+#include "TestResources.h"
+#include "platform/Dialog.h"
+#include "platform/Host.h"
+#include "platform/qt/DialogUnits.h"
+#include "platform/qt/DialogWindow.h"
+
+namespace zentavio::platform {
+namespace {
+
+// The demo dialog with a set-up that fills its fields, and a script run once it is shown.
+class DemoDialog : public Dialog {
+public:
+    explicit DemoDialog(std::function<void(DemoDialog&)> script) : Dialog(nullptr, "DEMODIALOG"), script_(std::move(script))
+    {
+        bindNotification(401, [this](Message& m) {
+            if (m.lParam == sbEndScroll)
+                ++endScrolls;
+        });
+    }
+
+    void setupWindow() override
+    {
+        item(101)->setTextLimit(5);
+        setItemText(102, "one\r\ntwo");
+        item(401)->setRange(8, 288);
+        item(401)->setPosition(120);
+        // The script runs inside the dialog's own loop, as the user's actions would.
+        QTimer::singleShot(0, [this] {
+            script_(*this);
+            if (running())
+                endDialog(-1);
+        });
+    }
+
+    QWidget* widget() const { return static_cast<QWidget*>(native); }
+    template <class W>
+    W* widgetOf(int id) const
+    {
+        return qobject_cast<W*>(static_cast<QWidget*>(item(id)->native));
+    }
+
+    int endScrolls = 0;
+
+private:
+    std::function<void(DemoDialog&)> script_;
+};
+
+class QtDialogTest : public ::testing::Test {
+protected:
+    ScopedTestResources resources;
+};
+
+TEST_F(QtDialogTest, ItemsStandWhereTheTemplatePlacesThem)
+{
+    DemoDialog dialog([&](DemoDialog& d) {
+        ASSERT_NE(d.widget(), nullptr);
+        EXPECT_EQ(d.widget()->windowTitle(), "Demo options");
+        EXPECT_EQ(d.widget()->size(), QSize(320, 220));
+        EXPECT_TRUE(d.widget()->isModal());
+        const QWidget* owner = d.widget();
+        std::size_t shown = 0;
+        for (const ControlTemplate& t : resources.resources.demoDialog.controls) {
+            for (const QObject* child : owner->children()) {
+                const auto* w = qobject_cast<const QWidget*>(child);
+                if (w && w->isVisible() && w->geometry() == toPixels(t.place, pixelsPerDialogUnit)) {
+                    ++shown;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(shown, resources.resources.demoDialog.controls.size());
+        EXPECT_EQ(d.widgetOf<QLineEdit>(101)->geometry(), QRect(88, 8, 192, 24));
+        EXPECT_NE(d.widgetOf<QPlainTextEdit>(102), nullptr);
+        EXPECT_NE(d.widgetOf<QRadioButton>(201), nullptr);
+        EXPECT_NE(d.widgetOf<QCheckBox>(301), nullptr);
+        EXPECT_EQ(d.widgetOf<QScrollBar>(401)->orientation(), Qt::Horizontal);
+        EXPECT_TRUE(d.widgetOf<QPushButton>(1)->isDefault());
+        EXPECT_FALSE(d.widgetOf<QPushButton>(2)->isDefault());
+        // The group box lies behind its radio buttons, which take the clicks in it.
+        const QRect radio = d.widgetOf<QRadioButton>(202)->geometry();
+        EXPECT_EQ(d.widget()->childAt(radio.center()), d.widgetOf<QRadioButton>(202));
+        // The edit field that comes first has the focus.
+        EXPECT_EQ(d.widget()->focusWidget(), d.widgetOf<QLineEdit>(101));
+    });
+    EXPECT_EQ(dialog.execute(), -1);
+}
+
+TEST_F(QtDialogTest, TextsShowMnemonicsAlignmentAndLiteralAmpersands)
+{
+    DemoDialog dialog([&](DemoDialog& d) {
+        QLabel* name = nullptr;
+        for (QLabel* label : d.widget()->findChildren<QLabel*>())
+            if (label->text() == "&Name:")
+                name = label;
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->buddy(), d.widgetOf<QLineEdit>(101));
+        EXPECT_TRUE(name->alignment() & Qt::AlignRight);
+        auto* noPrefix = d.widgetOf<QLabel>(501);
+        EXPECT_EQ(noPrefix->text(), "x&y");
+        EXPECT_EQ(noPrefix->buddy(), nullptr);
+        EXPECT_TRUE(noPrefix->alignment() & Qt::AlignHCenter);
+        d.setItemText(501, "Zentavio v1.0 Jun 09 1993");
+        EXPECT_EQ(noPrefix->text(), "Zentavio v1.0 Jun 09 1993");
+    });
+    dialog.execute();
+}
+
+TEST_F(QtDialogTest, EditsReachTheModelWithinItsLimit)
+{
+    DemoDialog dialog([&](DemoDialog& d) {
+        QLineEdit* name = d.widgetOf<QLineEdit>(101);
+        EXPECT_EQ(name->maxLength(), 5);
+        QTest::keyClicks(name, "Muster");
+        EXPECT_EQ(d.itemText(101), "Muste");
+        EXPECT_EQ(name->text(), "Muste");
+
+        // Multi-line fields keep CR LF between lines in the model and show plain lines.
+        QPlainTextEdit* info = d.widgetOf<QPlainTextEdit>(102);
+        EXPECT_EQ(info->toPlainText(), "one\ntwo");
+        info->moveCursor(QTextCursor::End);
+        QTest::keyClick(info, Qt::Key_Return);
+        QTest::keyClicks(info, "three");
+        EXPECT_EQ(d.itemText(102), "one\r\ntwo\r\nthree");
+        EXPECT_TRUE(d.running()); // Enter in a multi-line field is a new line
+
+        d.setItemText(101, "Firma");
+        EXPECT_EQ(name->text(), "Firma");
+        d.enableItem(101, false);
+        EXPECT_FALSE(name->isEnabled());
+    });
+    dialog.execute();
+    EXPECT_EQ(dialog.itemText(101), "Firma");
+}
+
+TEST_F(QtDialogTest, ButtonsFollowTheModelsChecks)
+{
+    DemoDialog dialog([&](DemoDialog& d) {
+        auto* r25 = d.widgetOf<QRadioButton>(201);
+        auto* r12 = d.widgetOf<QRadioButton>(202);
+        auto* equal = d.widgetOf<QCheckBox>(301);
+        EXPECT_FALSE(r25->autoExclusive());
+        QTest::mouseClick(r25, Qt::LeftButton);
+        EXPECT_TRUE(d.isButtonChecked(201));
+        QTest::mouseClick(r12, Qt::LeftButton);
+        EXPECT_FALSE(d.isButtonChecked(201));
+        EXPECT_TRUE(d.isButtonChecked(202));
+        EXPECT_FALSE(r25->isChecked());
+        EXPECT_TRUE(r12->isChecked());
+        // A click on the checked radio button leaves it checked.
+        QTest::mouseClick(r12, Qt::LeftButton);
+        EXPECT_TRUE(r12->isChecked());
+        EXPECT_TRUE(d.isButtonChecked(202));
+
+        QTest::mouseClick(equal, Qt::LeftButton);
+        EXPECT_TRUE(d.isButtonChecked(301));
+        EXPECT_TRUE(equal->isChecked());
+        d.checkButton(301, false);
+        EXPECT_FALSE(equal->isChecked());
+        d.enableItem(301, false);
+        QTest::mouseClick(equal, Qt::LeftButton);
+        EXPECT_FALSE(d.isButtonChecked(301));
+    });
+    dialog.execute();
+}
+
+TEST_F(QtDialogTest, KeysOnAScrollBarEndTheirAction)
+{
+    DemoDialog dialog([&](DemoDialog& d) {
+        auto* bar = d.widgetOf<QScrollBar>(401);
+        EXPECT_EQ(bar->value(), 120);
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Right);
+        EXPECT_EQ(d.item(401)->position(), 121);
+        EXPECT_EQ(d.endScrolls, 1);
+        QTest::keyClick(bar, Qt::Key_PageDown);
+        EXPECT_EQ(d.item(401)->position(), 131);
+        QTest::keyClick(bar, Qt::Key_Home);
+        EXPECT_EQ(d.item(401)->position(), 8);
+        EXPECT_EQ(bar->value(), 8);
+        EXPECT_EQ(d.endScrolls, 3);
+    });
+    dialog.execute();
+}
+
+TEST_F(QtDialogTest, EnterAcceptsEscAndCloseBoxCancel)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DemoDialog&)> act;
+        int result;
+    };
+    const Case cases[] = {
+        {"Enter in an edit field", [](DemoDialog& d) { QTest::keyClick(d.widgetOf<QLineEdit>(101), Qt::Key_Return); }, idOk},
+        {"Enter on Cancel", [](DemoDialog& d) {
+             d.widgetOf<QPushButton>(2)->setFocus();
+             QTest::keyClick(d.widgetOf<QPushButton>(2), Qt::Key_Return);
+         }, idCancel},
+        {"click on OK", [](DemoDialog& d) { QTest::mouseClick(d.widgetOf<QPushButton>(1), Qt::LeftButton); }, idOk},
+        {"Esc", [](DemoDialog& d) { QTest::keyClick(d.widget(), Qt::Key_Escape); }, idCancel},
+        {"close box", [](DemoDialog& d) { d.widget()->close(); }, idCancel},
+    };
+    for (const Case& c : cases) {
+        QPointer<QWidget> shown;
+        DemoDialog dialog([&](DemoDialog& d) {
+            shown = d.widget();
+            c.act(d);
+        });
+        EXPECT_EQ(dialog.execute(), c.result) << c.name;
+        EXPECT_FALSE(shown.isNull() || shown->isVisible()) << c.name;
+        host().processEvents(0);
+        EXPECT_TRUE(shown.isNull()) << c.name;
+    }
+}
+
+} // namespace
+} // namespace zentavio::platform

@@ -1,0 +1,12 @@
+#pragma once
+
+// Qt strings in the messages of failed expectations.
+
+#include <QString>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include "platform/qt/QtHost.h"
+
+// One Qt application for the whole run. Without a display given, the tests run on Qt's
+// offscreen platform (test discovery runs this binary too).
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    ::testing::InitGoogleTest(&argc, argv);
+    zentavio::platform::QtHost host(argc, argv);
+    return RUN_ALL_TESTS();
+}
