@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -271,6 +272,30 @@ TEST_F(QtWindowTest, StaticTextAndScrollBarShowTheirModels)
     EXPECT_EQ(bar->maximum(), 50);
     EXPECT_EQ(bar->value(), 20);
     EXPECT_FALSE(bar->isEnabled());
+}
+
+TEST_F(QtWindowTest, ControlsMadeOrRemovedAfterCreationComeAndGo)
+{
+    DemoWindow& w = makeWindow();
+    showAndPaint(w);
+    auto late = std::make_unique<Control>(w, 153, ControlKind::text, "VIEWING", Rect{300, 350, 360, 366});
+    w.invalidateRect(nullptr, false);
+    takeMessages(w);
+    QPointer<QWidget> shown = static_cast<QWidget*>(late->native);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(qobject_cast<QLabel*>(shown.data())->text(), "VIEWING");
+    EXPECT_EQ(shown->parentWidget(), &surfaceOf(w));
+
+    // A control that goes takes its widget along; the scroll bar's model goes too, and a
+    // click on its widget before that is noticed reaches nothing.
+    late.reset();
+    QPointer<QWidget> bar = static_cast<QWidget*>(w.bar->native);
+    w.bar.reset();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+    w.counter->setText("001/001");
+    host().processEvents(0);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(bar.isNull());
 }
 
 TEST_F(QtWindowTest, ScrollBarActionsMoveTheModelAndEndWithEndScroll)
