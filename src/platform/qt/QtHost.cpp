@@ -87,6 +87,7 @@ struct QtHost::Impl {
             delete top;
             window->native = nullptr;
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     int menuLineHeight()

@@ -15,6 +15,7 @@
 #include "DemoWindow.h"
 #include "QtPrinting.h"
 #include "TestResources.h"
+#include "platform/Application.h"
 #include "platform/Host.h"
 #include "platform/MessageQueue.h"
 #include "platform/qt/SurfaceWidget.h"
@@ -222,6 +223,25 @@ TEST_F(QtWindowTest, KeysPostKeyDownCharAndKeyUp)
             posted.emplace_back(m.message, m.wParam);
         EXPECT_EQ(posted, c.expected) << c.text.toStdString() << " key " << c.key;
     }
+}
+
+TEST_F(QtWindowTest, KeysBecomeCommandsThroughTheAcceleratorTable)
+{
+    const AcceleratorTable table{"MAINMENU", {{'p', false, 303}, {vkAdd, true, 308}, {vkLeft, true, 391}}};
+    DemoWindow& w = makeWindow();
+    std::vector<unsigned> commands;
+    for (unsigned id : {303u, 308u, 391u})
+        w.bindCommand(id, [&commands, id](Message&) { commands.push_back(id); });
+    showAndPaint(w);
+    SurfaceWidget& surface = surfaceOf(w);
+    QTest::keyClick(&surface, Qt::Key_P);
+    QTest::keyClick(&surface, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(&surface, Qt::Key_Percent, Qt::ShiftModifier);
+    QTest::keyClick(&surface, Qt::Key_Left);
+    for (Message& m : takeMessages(w))
+        if (!translateAccelerator(w, table, m))
+            dispatchMessage(m);
+    EXPECT_EQ(commands, (std::vector<unsigned>{303, 308, 391}));
 }
 
 TEST_F(QtWindowTest, ShownClientAreaEqualsTheSurfacePixels)
