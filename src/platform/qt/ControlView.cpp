@@ -113,13 +113,14 @@ void ControlView::build(QWidget& parent, int pixelsPerUnit)
         label_->setTextFormat(Qt::PlainText);
         label_->setAlignment(horizontalAlignment(style) | Qt::AlignTop);
         label_->setWordWrap(true);
+        // A static text paints its background, so that a frame behind it stops at its text.
+        // In a window that is the window colour, in a dialog the dialog's.
+        label_->setAutoFillBackground(true);
         if (!inDialog) {
-            // A static text in a window paints its own background in the window colour.
             QPalette palette = label_->palette();
             palette.setColor(QPalette::Window, toQColor(systemColor(SystemColor::window)));
             palette.setColor(QPalette::WindowText, toQColor(systemColor(SystemColor::windowText)));
             label_->setPalette(palette);
-            label_->setAutoFillBackground(true);
         }
         widget_ = label_;
         break;

@@ -87,6 +87,7 @@ struct QtHost::Impl {
             delete top;
             window->native = nullptr;
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     int menuLineHeight()
@@ -208,10 +209,10 @@ void QtHost::controlChanged(Control& control)
     ControlViews* views = impl_->controlsOf(control.parent());
     if (!views)
         return; // a dialog's items change before it is shown, and it is built from them
+    // Controls made or removed since the window was shown come and go with any change.
+    views->sync(control.parent());
     if (ControlView* view = views->find(control))
         view->mirror();
-    else
-        views->sync(control.parent());
 }
 
 void QtHost::surfaceChanged(Window& window, const Rect& area)
@@ -232,7 +233,8 @@ Rect QtHost::windowRect(Window& window)
         const QRect g = dialog->geometry();
         return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
     }
-    return window.clientRect();
+    // A window not shown yet stands where adjustWindowRect puts it.
+    return adjustWindowRect(window.clientRect(), window.attributes.style, window.menu() != nullptr);
 }
 
 void QtHost::moveWindow(Window& window, const Rect& outer)
@@ -244,8 +246,11 @@ void QtHost::moveWindow(Window& window, const Rect& outer)
     if (DialogWindow* dialog = findNative(impl_->dialogs, &window)) {
         dialog->setFixedSize(std::max(1, outer.width()), std::max(1, outer.height()));
         dialog->move(outer.left, outer.top);
+        window.clientResized(std::max(1, outer.width()), std::max(1, outer.height()));
+        return;
     }
-    window.clientResized(std::max(1, outer.width()), std::max(1, outer.height()));
+    const Rect frame = adjustWindowRect({0, 0, 0, 0}, window.attributes.style, window.menu() != nullptr);
+    window.clientResized(std::max(1, outer.width() - frame.width()), std::max(1, outer.height() - frame.height()));
 }
 
 Rect QtHost::adjustWindowRect(const Rect& client, unsigned, bool hasMenu)

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -14,6 +15,7 @@
 #include "DemoWindow.h"
 #include "QtPrinting.h"
 #include "TestResources.h"
+#include "platform/Application.h"
 #include "platform/Host.h"
 #include "platform/MessageQueue.h"
 #include "platform/qt/SurfaceWidget.h"
@@ -223,6 +225,25 @@ TEST_F(QtWindowTest, KeysPostKeyDownCharAndKeyUp)
     }
 }
 
+TEST_F(QtWindowTest, KeysBecomeCommandsThroughTheAcceleratorTable)
+{
+    const AcceleratorTable table{"MAINMENU", {{'p', false, 303}, {vkAdd, true, 308}, {vkLeft, true, 391}}};
+    DemoWindow& w = makeWindow();
+    std::vector<unsigned> commands;
+    for (unsigned id : {303u, 308u, 391u})
+        w.bindCommand(id, [&commands, id](Message&) { commands.push_back(id); });
+    showAndPaint(w);
+    SurfaceWidget& surface = surfaceOf(w);
+    QTest::keyClick(&surface, Qt::Key_P);
+    QTest::keyClick(&surface, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(&surface, Qt::Key_Percent, Qt::ShiftModifier);
+    QTest::keyClick(&surface, Qt::Key_Left);
+    for (Message& m : takeMessages(w))
+        if (!translateAccelerator(w, table, m))
+            dispatchMessage(m);
+    EXPECT_EQ(commands, (std::vector<unsigned>{303, 308, 391}));
+}
+
 TEST_F(QtWindowTest, ShownClientAreaEqualsTheSurfacePixels)
 {
     DemoWindow& w = makeWindow();
@@ -271,6 +292,30 @@ TEST_F(QtWindowTest, StaticTextAndScrollBarShowTheirModels)
     EXPECT_EQ(bar->maximum(), 50);
     EXPECT_EQ(bar->value(), 20);
     EXPECT_FALSE(bar->isEnabled());
+}
+
+TEST_F(QtWindowTest, ControlsMadeOrRemovedAfterCreationComeAndGo)
+{
+    DemoWindow& w = makeWindow();
+    showAndPaint(w);
+    auto late = std::make_unique<Control>(w, 153, ControlKind::text, "VIEWING", Rect{300, 350, 360, 366});
+    w.invalidateRect(nullptr, false);
+    takeMessages(w);
+    QPointer<QWidget> shown = static_cast<QWidget*>(late->native);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(qobject_cast<QLabel*>(shown.data())->text(), "VIEWING");
+    EXPECT_EQ(shown->parentWidget(), &surfaceOf(w));
+
+    // A control that goes takes its widget along; the scroll bar's model goes too, and a
+    // click on its widget before that is noticed reaches nothing.
+    late.reset();
+    QPointer<QWidget> bar = static_cast<QWidget*>(w.bar->native);
+    w.bar.reset();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+    w.counter->setText("001/001");
+    host().processEvents(0);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(bar.isNull());
 }
 
 TEST_F(QtWindowTest, ScrollBarActionsMoveTheModelAndEndWithEndScroll)

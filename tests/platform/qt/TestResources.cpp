@@ -68,15 +68,11 @@ TestResources::TestResources()
                    control(4092, K::listBox, "", 110, 42, 80, 60),
                    control(1, K::defaultPushButton, "&OK", 60, 104, 40, 14),
                    control(2, K::pushButton, "&Cancel", 110, 104, 40, 14)}};
-    saveDialog = {"", 3004, "Save file as...", {10, 10, 10 + 200, 10 + 120},
-                  {control(-1, K::text, "File&name:", 6, 6, 76, 10),
-                   control(4095, K::edit, "", 6, 16, 90, 12, csBorder),
-                   control(-1, K::text, "Directory:", 110, 6, 60, 10),
-                   control(4094, K::text, "", 110, 16, 80, 10),
-                   control(-1, K::text, "&Directories:", 110, 32, 80, 10),
-                   control(4092, K::listBox, "", 110, 42, 80, 60),
-                   control(1, K::defaultPushButton, "&OK", 60, 104, 40, 14),
-                   control(2, K::pushButton, "&Cancel", 110, 104, 40, 14)}};
+    // The save dialog has no list of files.
+    saveDialog = openDialog;
+    saveDialog.number = 3004;
+    saveDialog.caption = "Save file as...";
+    std::erase_if(saveDialog.controls, [](const ControlTemplate& c) { return c.text == "&Files:" || c.id == 4093; });
 }
 
 const MenuTemplate* TestResources::menu(std::string_view name) const
