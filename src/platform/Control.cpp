@@ -59,6 +59,7 @@ void Control::setText(std::string_view text)
 void Control::setTextLimit(int characters)
 {
     textLimit_ = std::max(0, characters);
+    changed();
 }
 
 void Control::enable(bool on)

@@ -41,7 +41,9 @@ public:
     virtual void controlChanged(Control& control) = 0;
     // The client surface holds new pixels in `area`.
     virtual void surfaceChanged(Window& window, const Rect& area) = 0;
-    // Outer window rectangle in screen coordinates, including caption, menu bar and borders.
+    // The outer window rectangle in screen coordinates: the client area with what the backend puts
+    // around it (the menu bar, and the caption and borders where the backend draws them itself).
+    // It agrees with adjustWindowRect.
     virtual Rect windowRect(Window& window) = 0;
     // Moves and sizes the outer window; the client size follows from what the frame and the menu
     // bar take.

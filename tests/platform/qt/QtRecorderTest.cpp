@@ -1,0 +1,177 @@
+// The real recorder window on the Qt backend: its size, its menu bars, keys and clicks that become
+// commands, and what Qt shows against what the program drew.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest/QTest>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "QtPrinting.h"
+#include "app/RecorderApp.h"
+#include "app/RecorderWindow.h"
+#include "platform/Display.h"
+#include "platform/Host.h"
+#include "platform/MessageQueue.h"
+#include "platform/qt/SurfaceWidget.h"
+#include "platform/qt/TopWindow.h"
+#include "ports/SimulatedCard.h"
+#include "ports/TestPicture.h"
+#include "resources/ProgramResources.h"
+#include "video/CaptureCard.h"
+
+namespace zentavio {
+namespace {
+
+namespace p = platform;
+
+class QtRecorder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        p::Message m;
+        while (p::peekMessage(m)) {
+        }
+        p::setResourceProvider(&resources::programResources());
+    }
+    void TearDown() override
+    {
+        app.reset();
+        p::host().processEvents(0);
+        unsetenv("WININI");
+    }
+
+    void start(const char* language)
+    {
+        const std::string ini = ::testing::TempDir() + "zentavio-qt-win.ini";
+        std::ofstream(ini) << "[intl]\nsLanguage=" << language << "\n";
+        setenv("WININI", ini.c_str(), 1);
+        app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio"}, p::swShowNormal, &card);
+        app->start();
+        settle();
+    }
+    // Lets Qt deliver its events and the program handle its messages.
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            p::host().processEvents(0);
+            app->processWaiting();
+        }
+    }
+    RecorderWindow& window() { return *app->recorder(); }
+    p::TopWindow& top() { return *static_cast<p::TopWindow*>(static_cast<QWidget*>(window().native)); }
+    p::SurfaceWidget& surface() { return *top().surface(); }
+
+    std::vector<QString> captions()
+    {
+        std::vector<QString> all;
+        for (QMenuBar* bar : {top().menuBar().bar(), top().menuBar().rightBar()})
+            for (QAction* a : bar->actions())
+                all.push_back(a->text());
+        return all;
+    }
+    QStringList popupTexts(int index)
+    {
+        QStringList texts;
+        for (QAction* a : top().menuBar().bar()->actions().at(index)->menu()->actions())
+            if (!a->isSeparator())
+                texts << a->text();
+        return texts;
+    }
+    void giveMovie()
+    {
+        window().movie = new FrameStore(160, 120, 5, static_cast<std::uint16_t>(window().displayBits), 0);
+        window().shownStore = window().movie;
+        window().fileName = RecorderWindow::unnamedFile;
+    }
+
+    SimulatedCard ports{std::make_unique<TestPicture>()};
+    CaptureCard card{ports};
+    std::unique_ptr<RecorderApp> app;
+};
+
+TEST_F(QtRecorder, ClientAreaIs426By386)
+{
+    start("deu");
+    EXPECT_EQ(surface().size(), QSize(426, 386));
+    EXPECT_EQ(window().clientRect(), (p::Rect{0, 0, 426, 386}));
+    EXPECT_EQ(top().windowTitle(), QString("Zentavio v1.0"));
+}
+
+TEST_F(QtRecorder, BothMenuBarsCarryTheirTexts)
+{
+    start("deu");
+    EXPECT_EQ(captions(), (std::vector<QString>{"&Datei", "&Bearbeiten", "&Recorder", "Spr&ache", "&Hilfe"}));
+    EXPECT_TRUE(popupTexts(2).contains("&Record\tR"));
+    EXPECT_TRUE(popupTexts(0).contains("Ö&ffnen..."));
+    p::Message message;
+    window().dispatchCommand(cmEnglish, message);
+    settle();
+    EXPECT_EQ(captions(), (std::vector<QString>{"&File", "&Edit", "&Recorder", "L&anguage", "&Help"}));
+    EXPECT_FALSE(popupTexts(2).contains("&Record\tR"));
+    EXPECT_TRUE(popupTexts(2).contains("Re&wind\tW"));
+    EXPECT_EQ(surface().size(), QSize(426, 386)) << "the switch keeps the client area";
+}
+
+TEST_F(QtRecorder, AnAcceleratorKeyReachesItsCommand)
+{
+    start("deu");
+    giveMovie();
+    QTest::keyClick(&surface(), Qt::Key_P);
+    settle();
+    EXPECT_EQ(window().playing, 1);
+    QTest::keyClick(&surface(), Qt::Key_S, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(window().playing, 0);
+    QTest::keyClick(&surface(), Qt::Key_Plus, Qt::KeypadModifier);
+    settle();
+    EXPECT_EQ(window().contrast, 16);
+}
+
+TEST_F(QtRecorder, AClickOnAButtonBecomesItsCommand)
+{
+    start("deu");
+    giveMovie();
+    window().movie->setPosition(2);
+    QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(15 + 66 + 30, 360)); // FF
+    settle();
+    EXPECT_EQ(window().movie->position(), 5);
+    QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(411, 360)); // between buttons and the edge
+    settle();
+    QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(40, 360)); // REW
+    settle();
+    EXPECT_EQ(window().movie->position(), 1);
+}
+
+TEST_F(QtRecorder, WhatQtShowsIsWhatTheProgramDrew)
+{
+    start("enu");
+    settle();
+    const QImage shown = surface().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(426, 386));
+    const p::Surface& drawn = *window().surface();
+    // The counter and the position bar are Qt's own widgets over the surface; everywhere else
+    // every pixel is the program's.
+    auto underControl = [&](int x, int y) {
+        for (const p::Control* c : window().controls())
+            if (c->place().contains(x, y))
+                return true;
+        return false;
+    };
+    int differing = 0;
+    for (int y = 0; y < 386; ++y)
+        for (int x = 0; x < 426; ++x) {
+            const p::ColorRef c = drawn.colorAt(x, y);
+            if (!underControl(x, y) && shown.pixel(x, y) != qRgb(p::redOf(c), p::greenOf(c), p::blueOf(c)))
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace
+} // namespace zentavio
