@@ -125,11 +125,17 @@ void RecorderWindow::saveCommand(Message&)
 std::unique_ptr<FlmWriter> RecorderWindow::createMovieFile(const std::string& path, MovieHeader& movieHeader)
 {
     auto file = std::make_unique<FlmWriter>();
-    if (file->create(path, movieHeader) != FlmStatus::ok) {
+    switch (file->create(path, movieHeader)) {
+    case FlmStatus::ok:
+        return file;
+    case FlmStatus::diskFull:
+        // Not even the header fitted.
+        errorBox(messages.diskFull);
+        return nullptr;
+    default:
         errorBox(messages.permissionDenied);
         return nullptr;
     }
-    return file;
 }
 
 int RecorderWindow::writeFrames(const std::string&, FlmWriter& file, FrameStore& store, std::uint16_t first,

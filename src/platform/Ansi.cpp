@@ -5,10 +5,11 @@
 namespace zentavio::platform {
 namespace {
 
-// 0x80 to 0x9F of the code page; 0 where it has no character.
-constexpr char32_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                               0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                               0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// 0x80 to 0x9F of the code page; the five bytes it leaves undefined stand for the control
+// characters of the same number, so that every byte comes back as it was.
+constexpr char32_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                               0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                               0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void appendUtf8(std::string& out, char32_t c)
 {
@@ -33,7 +34,7 @@ std::string ansiToUtf8(std::string_view ansi)
         const auto b = static_cast<unsigned char>(ch);
         char32_t c = b;
         if (b >= 0x80 && b < 0xA0)
-            c = high[b - 0x80] ? high[b - 0x80] : U'?';
+            c = high[b - 0x80];
         appendUtf8(out, c);
     }
     return out;

@@ -146,6 +146,14 @@ MemoryHandle globalReAlloc(MemoryHandle handle, std::uint64_t size, unsigned fla
     Block* block = find(h, handle);
     if (!block)
         return 0;
+    if (block->locks > 0) {
+        // A locked block keeps its address: it may shrink in place but not grow.
+        if (size > block->size)
+            return 0;
+        h.liveBytes = h.liveBytes - block->size + size;
+        block->size = size;
+        return handle;
+    }
     if (size > block->size && size - block->size > roomLocked(h))
         return 0;
     if (size > std::numeric_limits<std::size_t>::max())

@@ -20,7 +20,8 @@ enum MemoryFlags : unsigned {
 
 MemoryHandle globalAlloc(unsigned flags, std::uint64_t size);
 // Resizes the block; returns the handle, or 0 when the new size cannot be had (the old block
-// then stays as it was). memZeroInit zero-fills the part that grows.
+// then stays as it was). memZeroInit zero-fills the part that grows. A locked block never moves:
+// it shrinks in place and cannot grow.
 MemoryHandle globalReAlloc(MemoryHandle block, std::uint64_t size, unsigned flags);
 // Returns 0 when the block was freed, the handle itself when it was not a live block.
 MemoryHandle globalFree(MemoryHandle block);

@@ -107,6 +107,10 @@ int RecorderWindow::playStep()
         playback.frameData = movie->lock();
         if (!playback.displayPixels || !playback.frameData) {
             // Nothing to play into or from: playback ends as after Stop.
+            if (playback.frameData)
+                movie->unlock();
+            if (playback.displayPixels)
+                globalUnlock(playback.displayBuffer);
             globalFree(playback.displayBuffer);
             playback = {};
             playing = 0;

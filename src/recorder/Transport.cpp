@@ -36,7 +36,8 @@ void RecorderWindow::forwardCommand(Message& message)
     if (playing) {
         callStop(message);
     } else if (movie) {
-        movie->setPosition(FrameStore::allFreeMemory); // the store clamps it to its last frame
+        // The last frame, however many the movie has (more than 32767 are possible).
+        movie->setPosition(movie->frameCount());
         showFrame(nullptr);
     }
     pressButton(buttonFf, false);
@@ -100,8 +101,9 @@ void RecorderWindow::positionBarNotify(Message&)
 {
     if (!movie || !positionBar)
         return;
+    // Compared without sign: a movie may have up to 65535 frames.
     int p = positionBar->position();
-    if (p > static_cast<std::int16_t>(movie->frameCount()))
+    if (p > static_cast<int>(movie->frameCount()))
         p = movie->frameCount();
     movie->setPosition(static_cast<std::uint16_t>(p));
     // A running playback goes on from the chosen frame.
