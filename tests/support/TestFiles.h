@@ -44,11 +44,12 @@ public:
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
     // The names in the directory, for seeing that nothing was left behind.
-    std::set<std::string> names() const
+    std::set<std::string> names() const { return namesIn(path_); }
+    static std::set<std::string> namesIn(const std::string& directory)
     {
         std::set<std::string> found;
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(path_, error))
+        for (const auto& entry : std::filesystem::directory_iterator(directory, error))
             found.insert(entry.path().filename().string());
         return found;
     }

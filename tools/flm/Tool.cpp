@@ -180,8 +180,10 @@ int toY4mCommand(const Arguments& args)
     // Frames are converted in batches, a share of each batch a thread, while the batch before
     // is written; the stream keeps the frames' order.
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const unsigned batch = threads * 4;
     const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
+    // Small frames go in larger batches, so that starting the threads does not outweigh the work.
+    const unsigned batch = static_cast<unsigned>(
+        std::clamp<std::uint64_t>((std::uint64_t{8} << 20) / (format.frameBytes() + 6), threads * 4, 0xFFFF));
     std::vector<std::vector<std::uint8_t>> planes[2] = {std::vector<std::vector<std::uint8_t>>(batch),
                                                         std::vector<std::vector<std::uint8_t>>(batch)};
     std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
