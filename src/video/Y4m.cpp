@@ -417,16 +417,19 @@ void encodePlanes(int width, int height, const Sample& sample, std::uint8_t* lum
 
 } // namespace
 
+std::uint64_t Y4mWriter::recordBytes() const
+{
+    return std::strlen(frameHeader) + format_.frameBytes();
+}
+
 template <class Sample>
-void Y4mWriter::encode(Sample sample, std::vector<std::uint8_t>& out) const
+void Y4mWriter::encode(Sample sample, std::uint8_t* out) const
 {
     const int width = format_.width;
     const int height = format_.height;
     const std::size_t headerBytes = std::strlen(frameHeader);
-    const std::size_t start = out.size();
-    out.resize(start + headerBytes + static_cast<std::size_t>(format_.frameBytes()));
-    std::memcpy(out.data() + start, frameHeader, headerBytes);
-    std::uint8_t* luma = out.data() + start + headerBytes;
+    std::memcpy(out, frameHeader, headerBytes);
+    std::uint8_t* luma = out + headerBytes;
     std::uint8_t* uPlane = luma + std::size_t(width) * height;
     std::uint8_t* vPlane = uPlane + std::size_t(format_.chromaWidth()) * format_.chromaHeight();
     switch (format_.chroma) {
@@ -448,11 +451,13 @@ void Y4mWriter::encode(Sample sample, std::vector<std::uint8_t>& out) const
 
 void Y4mWriter::encodeFrame(const std::uint8_t* rgb, std::vector<std::uint8_t>& out) const
 {
-    encode([rgb](std::size_t at) { return samplesOfRgb(rgb[3 * at], rgb[3 * at + 1], rgb[3 * at + 2]); }, out);
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(recordBytes()));
+    encode([rgb](std::size_t at) { return samplesOfRgb(rgb[3 * at], rgb[3 * at + 1], rgb[3 * at + 2]); },
+           out.data() + start);
 }
 
-void Y4mWriter::encodeIndexed(const std::uint16_t* indices, const std::uint64_t* palette,
-                              std::vector<std::uint8_t>& out) const
+void Y4mWriter::encodeIndexed(const std::uint16_t* indices, const std::uint64_t* palette, std::uint8_t* out) const
 {
     encode([indices, palette](std::size_t at) { return palette[indices[at]]; }, out);
 }

@@ -145,14 +145,16 @@ public:
     // first). Subsampled planes average the pixels each sample covers.
     void encodeFrame(const std::uint8_t* rgb, std::vector<std::uint8_t>& out) const;
     // The same for a picture of indices into a palette of samplesOfRgb values, as pictures of
-    // few colours are converted fastest.
-    void encodeIndexed(const std::uint16_t* indices, const std::uint64_t* palette, std::vector<std::uint8_t>& out) const;
+    // few colours are converted fastest; writes recordBytes() bytes at `out`.
+    void encodeIndexed(const std::uint16_t* indices, const std::uint64_t* palette, std::uint8_t* out) const;
+    // Bytes of one frame in the stream: its FRAME line and its planes.
+    std::uint64_t recordBytes() const;
 
     const Y4mFormat& format() const { return format_; }
 
 private:
     template <class Sample>
-    void encode(Sample sample, std::vector<std::uint8_t>& out) const;
+    void encode(Sample sample, std::uint8_t* out) const;
 
     Y4mFormat format_;
 };

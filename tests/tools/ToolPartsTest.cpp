@@ -90,9 +90,9 @@ TEST(FrameConverter, RgbAndY4mFramesAreTheExportsPixels)
             format.chroma = chroma;
             const Y4mWriter writer(format);
             std::vector<std::uint8_t> fromRgb;
-            std::vector<std::uint8_t> fast;
+            std::vector<std::uint8_t> fast(writer.recordBytes());
             writer.encodeFrame(rgb.data(), fromRgb);
-            converter.y4mFrame(card.data(), writer, fast);
+            converter.y4mFrame(card.data(), writer, fast.data());
             EXPECT_TRUE(fast == fromRgb) << y4mChromaTag(chroma);
         }
     }

@@ -31,7 +31,7 @@ void FrameConverter::rgb(const std::uint8_t* card, std::vector<std::uint8_t>& ou
     }
 }
 
-void FrameConverter::y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::vector<std::uint8_t>& out)
+void FrameConverter::y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out)
 {
     if (palette_.empty()) {
         codeTable_.resize(colorTableEntries);

@@ -19,8 +19,8 @@ public:
     const std::vector<std::uint16_t>& pixels565(const std::uint8_t* card);
     // The export's colours as red, green, blue bytes, top row first.
     void rgb(const std::uint8_t* card, std::vector<std::uint8_t>& out);
-    // Appends the frame as `writer` writes the RGB picture of rgb().
-    void y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::vector<std::uint8_t>& out);
+    // The frame as `writer` writes the RGB picture of rgb(): writer.recordBytes() at `out`.
+    void y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out);
 
 private:
     std::uint16_t width_;

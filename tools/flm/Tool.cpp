@@ -15,6 +15,7 @@
 #include "Info.h"
 #include "Output.h"
 #include "Png.h"
+#include "WorkerThreads.h"
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
 #include "movie/FrameExport.h"
@@ -181,33 +182,31 @@ int toY4mCommand(const Arguments& args)
     // is written; the stream keeps the frames' order.
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
-    // Small frames go in larger batches, so that starting the threads does not outweigh the work.
+    const std::size_t recordBytes = static_cast<std::size_t>(writer.recordBytes());
+    // Small frames go in larger batches, so that waking the threads does not outweigh the work.
     const unsigned batch = static_cast<unsigned>(
-        std::clamp<std::uint64_t>((std::uint64_t{8} << 20) / (format.frameBytes() + 6), threads * 4, 0xFFFF));
-    std::vector<std::vector<std::uint8_t>> planes[2] = {std::vector<std::vector<std::uint8_t>>(batch),
-                                                        std::vector<std::vector<std::uint8_t>>(batch)};
+        std::clamp<std::uint64_t>((std::uint64_t{8} << 20) / recordBytes, threads * 4, 0xFFFF));
+    std::vector<std::uint8_t> records[2] = {std::vector<std::uint8_t>(batch * recordBytes),
+                                            std::vector<std::uint8_t>(batch * recordBytes)};
     std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
     std::vector<std::vector<std::uint8_t>> frames(threads, std::vector<std::uint8_t>(frameBytes));
-    unsigned written = 0; // frames of the previous batch waiting to be written
+    WorkerThreads workers(threads);
+    unsigned waiting = 0; // frames of the previous batch still to be written
     bool failed = false;
     for (unsigned first = 1; first <= h.frameCount + batch && !failed; first += batch) {
         const unsigned count = first <= h.frameCount ? std::min<unsigned>(batch, h.frameCount - first + 1) : 0;
-        std::vector<std::vector<std::uint8_t>>& target = planes[(first / batch) % 2];
-        std::vector<std::vector<std::uint8_t>>& previous = planes[(first / batch + 1) % 2];
-        std::vector<std::thread> workers;
-        for (unsigned share = 0; share < std::min(threads, count); ++share)
-            workers.emplace_back([&, share] {
-                for (unsigned k = share; k < count; k += threads) {
-                    reader.readFrame(static_cast<std::uint16_t>(first + k), frames[share].data());
-                    target[k].clear();
-                    converters[share].y4mFrame(frames[share].data(), writer, target[k]);
-                }
-            });
-        for (unsigned k = 0; k < written && !failed; ++k)
-            failed = !output.write(previous[k].data(), previous[k].size());
-        for (std::thread& worker : workers)
-            worker.join();
-        written = count;
+        std::uint8_t* target = records[(first / batch) % 2].data();
+        const std::uint8_t* previous = records[(first / batch + 1) % 2].data();
+        workers.start([&, first, count, target](unsigned share) {
+            for (unsigned k = share; k < count; k += threads) {
+                reader.readFrame(static_cast<std::uint16_t>(first + k), frames[share].data());
+                converters[share].y4mFrame(frames[share].data(), writer, target + k * recordBytes);
+            }
+        });
+        if (waiting > 0)
+            failed = !output.write(previous, waiting * recordBytes);
+        workers.wait();
+        waiting = count;
     }
     if (failed)
         return badFile(outName, output.error());
