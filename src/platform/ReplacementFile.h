@@ -38,6 +38,7 @@ public:
 
 private:
     bool fail();
+    bool writeLoop(const void* data, std::size_t bytes, std::int64_t offset);
 
     int fd_ = -1;
     std::string target_;

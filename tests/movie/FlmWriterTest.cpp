@@ -69,10 +69,7 @@ TEST(FlmWriter, SaveThenOpenGivesBackTheSameBytes)
 {
     TempDir dir;
     ScopedFixedDateTime now(saveTime);
-    FlmSpec s;
-    s.width = 40;
-    s.height = 30;
-    s.frames = 7;
+    FlmSpec s = flmSpec(40, 30, 7);
     s.author = "Ann";
     s.company = "Zentavio";
     s.information = "line one\r\nline two";
@@ -104,10 +101,7 @@ struct RewriteCase {
 
 TEST(FlmWriter, EveryFileIsSavedConsistentInVersion1)
 {
-    FlmSpec wide;
-    wide.width = 16;
-    wide.height = 8;
-    wide.frames = 3;
+    FlmSpec wide = flmSpec(16, 8, 3);
     wide.dataLength = 3 * 200;
     FlmSpec at700 = wide;
     at700.dataLength = -1;

@@ -114,6 +114,16 @@ struct FlmSpec {
     std::uint16_t changedTime = 29821;
 };
 
+inline FlmSpec flmSpec(std::uint16_t width, std::uint16_t height, std::uint16_t frames, std::uint8_t version = 1)
+{
+    FlmSpec spec;
+    spec.version = version;
+    spec.width = width;
+    spec.height = height;
+    spec.frames = frames;
+    return spec;
+}
+
 // A version-1 (or later) file: the 608-byte header, then `data` from dataOffset.
 inline Bytes flmFile(const FlmSpec& spec, const Bytes& data)
 {

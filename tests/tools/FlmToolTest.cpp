@@ -50,10 +50,7 @@ Bytes cardFrames(std::uint16_t width, std::uint16_t height, std::uint16_t frames
 struct FlmToolFixture : ::testing::Test {
     FlmToolFixture()
     {
-        FlmSpec spec;
-        spec.width = 48;
-        spec.height = 32;
-        spec.frames = 5;
+        FlmSpec spec = flmSpec(48, 32, 5);
         spec.length = 40;
         spec.author = "Ann";
         spec.company = "Zentavio \"Film\"";
@@ -203,10 +200,7 @@ Bytes recorderExport(const std::string& movie, std::uint16_t position, const std
 TEST_F(FlmToolFixture, ExportGivesTheRecordersBytes)
 {
     // A wide stride as a file may have it: frames are found where the recorder finds them.
-    FlmSpec wide;
-    wide.width = 48;
-    wide.height = 32;
-    wide.frames = 5;
+    FlmSpec wide = flmSpec(48, 32, 5);
     wide.dataLength = 5 * 2000;
     Bytes wideData;
     for (unsigned k = 0; k < 5; ++k) {
@@ -410,9 +404,7 @@ TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
 {
     writeBytes(dir / "keep.flm", {7, 7, 7});
     // Noise compresses badly, so its PNG pictures are large too.
-    FlmSpec noise;
-    noise.width = 48;
-    noise.height = 32;
+    const FlmSpec noise = flmSpec(48, 32, 3);
     writeBytes(dir / "noise.flm", flmFile(noise, patternData(48 * 32 * 3)));
     // Files may not grow beyond one block; the signal is ignored, so writes fail with an error.
     const std::string limited = "trap '' XFSZ; ulimit -f 1;";

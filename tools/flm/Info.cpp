@@ -48,7 +48,11 @@ std::string ansiToUtf8(const std::string& text)
     return out;
 }
 
-std::string escapeLine(const std::string& text)
+namespace {
+
+// Backslash escapes of the common control characters; the others as \xNN on a line, as
+// \u00NN in JSON, where the quote is escaped too.
+std::string escaped(const std::string& text, bool json)
 {
     std::string out;
     for (unsigned char c : text) {
@@ -65,10 +69,13 @@ std::string escapeLine(const std::string& text)
         case '\t':
             out += "\\t";
             break;
+        case '"':
+            out += json ? "\\\"" : "\"";
+            break;
         default:
-            if (c < 0x20 || c == 0x7F) {
+            if (c < 0x20 || (!json && c == 0x7F)) {
                 char code[8];
-                std::snprintf(code, sizeof code, "\\x%02X", c);
+                std::snprintf(code, sizeof code, json ? "\\u%04x" : "\\x%02X", c);
                 out += code;
             } else {
                 out += static_cast<char>(c);
@@ -78,37 +85,16 @@ std::string escapeLine(const std::string& text)
     return out;
 }
 
+} // namespace
+
+std::string escapeLine(const std::string& text)
+{
+    return escaped(text, false);
+}
+
 std::string jsonString(const std::string& text)
 {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char code[8];
-                std::snprintf(code, sizeof code, "\\u%04x", c);
-                out += code;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
+    return "\"" + escaped(text, true) + "\"";
 }
 
 std::string infoText(const FlmReader& reader)

@@ -1,8 +1,7 @@
 #include "Output.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace zentavio::flm {
@@ -28,24 +27,21 @@ bool Output::write(const void* data, std::size_t bytes)
         error_ = file_.error();
         return false;
     }
-    const char* next = static_cast<const char*>(data);
-    while (bytes > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, next, bytes);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error_ = written < 0 ? errno : EIO;
-            return false;
-        }
-        next += written;
-        bytes -= static_cast<std::size_t>(written);
-    }
-    return true;
+    if (std::fwrite(data, 1, bytes, stdout) == bytes)
+        return true;
+    error_ = errno ? errno : EIO;
+    return false;
 }
 
 bool Output::finish()
 {
-    if (toStandardOutput_ || file_.commit())
+    if (toStandardOutput_) {
+        if (std::fflush(stdout) == 0)
+            return true;
+        error_ = errno ? errno : EIO;
+        return false;
+    }
+    if (file_.commit())
         return true;
     error_ = file_.error();
     return false;
