@@ -26,7 +26,7 @@ struct OpenCase {
 
 Bytes headerCutAfter(std::size_t bytes)
 {
-    Bytes file = flmFile(flmSpec(16, 8, 3), {});
+    Bytes file = flmFile(flmFields(16, 8, 3), {});
     file.resize(bytes);
     return file;
 }
@@ -34,25 +34,25 @@ Bytes headerCutAfter(std::size_t bytes)
 std::vector<OpenCase> openCases()
 {
     return {
-        {"version 1", flmFile(flmSpec(160, 120, 25), patternData(480'000)), FlmStatus::ok, 160, 120, 25, 120, 480'000},
+        {"version 1", flmFile(flmFields(160, 120, 25), patternData(480'000)), FlmStatus::ok, 160, 120, 25, 120, 480'000},
         {"version 0 doubles the width field and runs at 12 frames a second",
          flmFileVersion0(80, 120, 25, patternData(480'000)), FlmStatus::ok, 160, 120, 25, 208, 480'000, 0},
-        {"version 2 is read as version 1", flmFile(flmSpec(16, 8, 3, 2), patternData(384)), FlmStatus::ok, 16, 8, 3, 120,
+        {"version 2 is read as version 1", flmFile(flmFields(16, 8, 3, 2), patternData(384)), FlmStatus::ok, 16, 8, 3, 120,
          384, 2},
-        {"largest picture", flmFile(flmSpec(384, 288, 1), {}), FlmStatus::ok, 384, 288, 1, 120, 110'592},
+        {"largest picture", flmFile(flmFields(384, 288, 1), {}), FlmStatus::ok, 384, 288, 1, 120, 110'592},
         {"version 0 of the largest width", flmFileVersion0(192, 8, 1, {}), FlmStatus::ok, 384, 8, 1, 8, 0, 0},
         {"header cut after the frame count keeps the defaults behind", headerCutAfter(10), FlmStatus::ok, 16, 8, 3, 0,
          0},
-        {"FLX", [] { Bytes f = flmFile(flmSpec(16, 8, 3), patternData(384)); f[2] = 'X'; return f; }(),
+        {"FLX", [] { Bytes f = flmFile(flmFields(16, 8, 3), patternData(384)); f[2] = 'X'; return f; }(),
          FlmStatus::badFormat},
         {"empty file", {}, FlmStatus::badFormat},
         {"two bytes", {'F', 'L'}, FlmStatus::badFormat},
         {"magic alone", {'F', 'L', 'M'}, FlmStatus::badFormat},
-        {"width 0", flmFile(flmSpec(0, 8, 3), {}), FlmStatus::badFormat},
-        {"height 0", flmFile(flmSpec(16, 0, 3), {}), FlmStatus::badFormat},
-        {"width 385", flmFile(flmSpec(385, 288, 1), {}), FlmStatus::badFormat},
-        {"height 289", flmFile(flmSpec(384, 289, 1), {}), FlmStatus::badFormat},
-        {"width 65535", flmFile(flmSpec(65535, 65535, 65535), {}), FlmStatus::badFormat},
+        {"width 0", flmFile(flmFields(0, 8, 3), {}), FlmStatus::badFormat},
+        {"height 0", flmFile(flmFields(16, 0, 3), {}), FlmStatus::badFormat},
+        {"width 385", flmFile(flmFields(385, 288, 1), {}), FlmStatus::badFormat},
+        {"height 289", flmFile(flmFields(384, 289, 1), {}), FlmStatus::badFormat},
+        {"width 65535", flmFile(flmFields(65535, 65535, 65535), {}), FlmStatus::badFormat},
         {"version 0 width field 193", flmFileVersion0(193, 8, 1, {}), FlmStatus::badFormat},
         {"version 0 width field 40000", flmFileVersion0(40000, 8, 1, {}), FlmStatus::badFormat},
         {"version 0 cut inside its sizes", {'F', 'L', 'M', 0, 80, 0}, FlmStatus::badFormat},
@@ -103,7 +103,7 @@ TEST(FlmReader, OpenRefusesWhatIsNoReadableFile)
 TEST(FlmReader, TextsAreCutInsideTheirFields)
 {
     TempDir dir;
-    FlmSpec s = flmSpec(16, 8, 1);
+    FlmFields s = flmFields(16, 8, 1);
     Bytes file = flmFile(s, patternData(128));
     std::memset(file.data() + 24, 'x', 32 + 32 + 512);
     writeBytes(dir / "m.flm", file);
@@ -117,14 +117,14 @@ TEST(FlmReader, TextsAreCutInsideTheirFields)
 // The store built for a file, and what lands in it.
 struct LoadCase {
     const char* name;
-    FlmSpec spec;
+    FlmFields fields;
     std::uint64_t fileData;     // bytes of frame data actually in the file
     std::uint64_t storeSize;    // the block's size
     std::uint64_t bytesFromFile; // how many of the block's first bytes come from the file
     bool consistent;
 };
 
-FlmSpec withData(FlmSpec s, std::int64_t dataLength, std::uint32_t dataOffset = 608)
+FlmFields withData(FlmFields s, std::int64_t dataLength, std::uint32_t dataOffset = 608)
 {
     s.dataLength = dataLength;
     s.dataOffset = dataOffset;
@@ -133,7 +133,7 @@ FlmSpec withData(FlmSpec s, std::int64_t dataLength, std::uint32_t dataOffset = 
 
 TEST(FlmReader, StoreHoldsEveryFrameAndNoMoreThanTheFileHas)
 {
-    const FlmSpec base = flmSpec(16, 8, 4); // 128 bytes a frame, 512 in all
+    const FlmFields base = flmFields(16, 8, 4); // 128 bytes a frame, 512 in all
     const LoadCase cases[] = {
         {"consistent", base, 512, 512, 512, true},
         {"data at offset 700", withData(base, 512, 700), 512, 512, 512, true},
@@ -152,7 +152,7 @@ TEST(FlmReader, StoreHoldsEveryFrameAndNoMoreThanTheFileHas)
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes data = patternData(c.fileData);
-        writeBytes(dir / "m.flm", flmFile(c.spec, data));
+        writeBytes(dir / "m.flm", flmFile(c.fields, data));
         FlmReader reader;
         ASSERT_EQ(reader.open(dir / "m.flm"), FlmStatus::ok);
         EXPECT_EQ(reader.storeSize(), c.storeSize);
@@ -173,7 +173,7 @@ TEST(FlmReader, StoreHoldsEveryFrameAndNoMoreThanTheFileHas)
 
 TEST(FlmReader, ReadFrameGivesWhatTheLoadedStoreHolds)
 {
-    const FlmSpec base = flmSpec(24, 8, 5); // 192 bytes a frame
+    const FlmFields base = flmFields(24, 8, 5); // 192 bytes a frame
     struct Case {
         const char* name;
         Bytes file;
@@ -207,8 +207,8 @@ TEST(FlmReader, ReadFrameGivesWhatTheLoadedStoreHolds)
 TEST(FlmReader, LoadReportsMissingFramesAndMemory)
 {
     TempDir dir;
-    writeBytes(dir / "none.flm", flmFile(flmSpec(16, 8, 0), {}));
-    writeBytes(dir / "big.flm", flmFile(flmSpec(384, 288, 1000), {}));
+    writeBytes(dir / "none.flm", flmFile(flmFields(16, 8, 0), {}));
+    writeBytes(dir / "big.flm", flmFile(flmFields(384, 288, 1000), {}));
     std::unique_ptr<FrameStore> movie;
     FlmReader reader;
     ASSERT_EQ(reader.open(dir / "none.flm"), FlmStatus::ok);
@@ -228,7 +228,7 @@ TEST(FlmReader, LoadReportsMissingFramesAndMemory)
 TEST(FlmReader, FrameCountOf32767IsTakenAsItIs)
 {
     TempDir dir;
-    writeBytes(dir / "m.flm", flmFile(flmSpec(8, 8, 32767), {}));
+    writeBytes(dir / "m.flm", flmFile(flmFields(8, 8, 32767), {}));
     FlmReader reader;
     ASSERT_EQ(reader.open(dir / "m.flm"), FlmStatus::ok);
     std::unique_ptr<FrameStore> movie;

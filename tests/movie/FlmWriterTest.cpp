@@ -69,7 +69,7 @@ TEST(FlmWriter, SaveThenOpenGivesBackTheSameBytes)
 {
     TempDir dir;
     ScopedFixedDateTime now(saveTime);
-    FlmSpec s = flmSpec(40, 30, 7);
+    FlmFields s = flmFields(40, 30, 7);
     s.author = "Ann";
     s.company = "Zentavio";
     s.information = "line one\r\nline two";
@@ -101,15 +101,15 @@ struct RewriteCase {
 
 TEST(FlmWriter, EveryFileIsSavedConsistentInVersion1)
 {
-    FlmSpec wide = flmSpec(16, 8, 3);
+    FlmFields wide = flmFields(16, 8, 3);
     wide.dataLength = 3 * 200;
-    FlmSpec at700 = wide;
+    FlmFields at700 = wide;
     at700.dataLength = -1;
     at700.dataOffset = 700;
-    FlmSpec newer = at700;
+    FlmFields newer = at700;
     newer.version = 2;
     newer.dataOffset = 608;
-    FlmSpec shortData = newer;
+    FlmFields shortData = newer;
     shortData.version = 1;
     const RewriteCase cases[] = {
         {"version 0", flmFileVersion0(8, 8, 3, patternData(384)), 16, 8, 3, 384},
@@ -154,7 +154,7 @@ TEST(FlmWriter, EveryFileIsSavedConsistentInVersion1)
 TEST(FlmWriter, AFailedSaveKeepsThePreviousFileAndLeavesNothingElse)
 {
     TempDir dir;
-    const Bytes previous = flmFile(FlmSpec{}, patternData(384, 9));
+    const Bytes previous = flmFile(FlmFields{}, patternData(384, 9));
     writeBytes(dir / "m.flm", previous);
     ::chmod((dir / "m.flm").c_str(), 0640);
     FrameStore movie(384, 288, 20, 16, 0);
@@ -188,7 +188,7 @@ TEST(FlmWriter, AFailedSaveKeepsThePreviousFileAndLeavesNothingElse)
 TEST(FlmWriter, AnAbandonedSaveRemovesOnlyItsNewFile)
 {
     TempDir dir;
-    const Bytes previous = flmFile(FlmSpec{}, patternData(384));
+    const Bytes previous = flmFile(FlmFields{}, patternData(384));
     writeBytes(dir / "m.flm", previous);
     MovieHeader header;
     initHeader(header, nullptr);

@@ -96,7 +96,7 @@ inline Bytes patternData(std::uint64_t bytes, unsigned seed = 1)
     return data;
 }
 
-struct FlmSpec {
+struct FlmFields {
     std::uint8_t version = 1;
     std::uint16_t width = 16;
     std::uint16_t height = 8;
@@ -114,40 +114,40 @@ struct FlmSpec {
     std::uint16_t changedTime = 29821;
 };
 
-inline FlmSpec flmSpec(std::uint16_t width, std::uint16_t height, std::uint16_t frames, std::uint8_t version = 1)
+inline FlmFields flmFields(std::uint16_t width, std::uint16_t height, std::uint16_t frames, std::uint8_t version = 1)
 {
-    FlmSpec spec;
-    spec.version = version;
-    spec.width = width;
-    spec.height = height;
-    spec.frames = frames;
-    return spec;
+    FlmFields fields;
+    fields.version = version;
+    fields.width = width;
+    fields.height = height;
+    fields.frames = frames;
+    return fields;
 }
 
 // A version-1 (or later) file: the 608-byte header, then `data` from dataOffset.
-inline Bytes flmFile(const FlmSpec& spec, const Bytes& data)
+inline Bytes flmFile(const FlmFields& fields, const Bytes& data)
 {
-    const std::uint32_t dataLength = spec.dataLength >= 0
-                                         ? static_cast<std::uint32_t>(spec.dataLength)
-                                         : std::uint32_t{spec.width} * spec.height * spec.frames;
-    Bytes bytes(std::max<std::size_t>(608, spec.dataOffset), 0);
+    const std::uint32_t dataLength = fields.dataLength >= 0
+                                         ? static_cast<std::uint32_t>(fields.dataLength)
+                                         : std::uint32_t{fields.width} * fields.height * fields.frames;
+    Bytes bytes(std::max<std::size_t>(608, fields.dataOffset), 0);
     std::memcpy(bytes.data(), "FLM", 3);
-    bytes[3] = spec.version;
-    put16(bytes, 4, spec.width);
-    put16(bytes, 6, spec.height);
-    put16(bytes, 8, spec.frames);
-    put32(bytes, 10, spec.length);
+    bytes[3] = fields.version;
+    put16(bytes, 4, fields.width);
+    put16(bytes, 6, fields.height);
+    put16(bytes, 8, fields.frames);
+    put32(bytes, 10, fields.length);
     bytes[14] = 16;
-    put16(bytes, 16, spec.recordedDate);
-    put16(bytes, 18, spec.recordedTime);
-    put16(bytes, 20, spec.changedDate);
-    put16(bytes, 22, spec.changedTime);
-    std::memcpy(bytes.data() + 24, spec.author.data(), std::min<std::size_t>(spec.author.size(), 31));
-    std::memcpy(bytes.data() + 56, spec.company.data(), std::min<std::size_t>(spec.company.size(), 31));
-    std::memcpy(bytes.data() + 88, spec.information.data(), std::min<std::size_t>(spec.information.size(), 511));
+    put16(bytes, 16, fields.recordedDate);
+    put16(bytes, 18, fields.recordedTime);
+    put16(bytes, 20, fields.changedDate);
+    put16(bytes, 22, fields.changedTime);
+    std::memcpy(bytes.data() + 24, fields.author.data(), std::min<std::size_t>(fields.author.size(), 31));
+    std::memcpy(bytes.data() + 56, fields.company.data(), std::min<std::size_t>(fields.company.size(), 31));
+    std::memcpy(bytes.data() + 88, fields.information.data(), std::min<std::size_t>(fields.information.size(), 511));
     put32(bytes, 600, dataLength);
-    put32(bytes, 604, spec.dataOffset);
-    bytes.resize(spec.dataOffset);
+    put32(bytes, 604, fields.dataOffset);
+    bytes.resize(fields.dataOffset);
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
 }

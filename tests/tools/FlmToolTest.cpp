@@ -50,13 +50,13 @@ Bytes cardFrames(std::uint16_t width, std::uint16_t height, std::uint16_t frames
 struct FlmToolFixture : ::testing::Test {
     FlmToolFixture()
     {
-        FlmSpec spec = flmSpec(48, 32, 5);
-        spec.length = 40;
-        spec.author = "Ann";
-        spec.company = "Zentavio \"Film\"";
-        spec.information = "first line\r\nsecond \xE4 line";
+        FlmFields fields = flmFields(48, 32, 5);
+        fields.length = 40;
+        fields.author = "Ann";
+        fields.company = "Zentavio \"Film\"";
+        fields.information = "first line\r\nsecond \xE4 line";
         data = cardFrames(48, 32, 5);
-        writeBytes(dir / "movie.flm", flmFile(spec, data));
+        writeBytes(dir / "movie.flm", flmFile(fields, data));
     }
     TempDir dir;
     Bytes data;
@@ -103,11 +103,11 @@ TEST_F(FlmToolFixture, HelpIsThereForTheToolAndEachCommand)
 
 TEST_F(FlmToolFixture, FilesTheRecorderRefusesAreRefusedWithTheSameReason)
 {
-    FlmSpec noFrames;
+    FlmFields noFrames;
     noFrames.frames = 0;
-    FlmSpec tooWide;
+    FlmFields tooWide;
     tooWide.width = 400;
-    Bytes flx = flmFile(FlmSpec{}, patternData(384));
+    Bytes flx = flmFile(FlmFields{}, patternData(384));
     flx[2] = 'X';
     writeBytes(dir / "flx.flm", flx);
     writeBytes(dir / "empty.flm", flmFile(noFrames, {}));
@@ -171,7 +171,7 @@ TEST_F(FlmToolFixture, InfoShowsEachVersionAsTheInformationDialogDoes)
     EXPECT_NE(oldJson.out.find("\"recorded\": null, \"changed\": null, \"author\": null"), std::string::npos);
     EXPECT_NE(oldJson.out.find("\"consistent\": true"), std::string::npos);
 
-    FlmSpec newer;
+    FlmFields newer;
     newer.version = 2;
     newer.dataOffset = 700;
     writeBytes(dir / "newer.flm", flmFile(newer, patternData(200)));
@@ -200,7 +200,7 @@ Bytes recorderExport(const std::string& movie, std::uint16_t position, const std
 TEST_F(FlmToolFixture, ExportGivesTheRecordersBytes)
 {
     // A wide stride as a file may have it: frames are found where the recorder finds them.
-    FlmSpec wide = flmSpec(48, 32, 5);
+    FlmFields wide = flmFields(48, 32, 5);
     wide.dataLength = 5 * 2000;
     Bytes wideData;
     for (unsigned k = 0; k < 5; ++k) {
@@ -404,7 +404,7 @@ TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
 {
     writeBytes(dir / "keep.flm", {7, 7, 7});
     // Noise compresses badly, so its PNG pictures are large too.
-    const FlmSpec noise = flmSpec(48, 32, 3);
+    const FlmFields noise = flmFields(48, 32, 3);
     writeBytes(dir / "noise.flm", flmFile(noise, patternData(48 * 32 * 3)));
     // Files may not grow beyond one block; the signal is ignored, so writes fail with an error.
     const std::string limited = "trap '' XFSZ; ulimit -f 1;";
@@ -432,7 +432,7 @@ TEST(FlmToolHostileFiles, NeverCrashTheTool)
     for (std::uint16_t width : {1, 3, 384, 385}) {
         for (std::uint16_t frames : {1, 7, 65535}) {
             for (std::int64_t dataLength : {std::int64_t{0}, std::int64_t{5}, std::int64_t{0xFFFFFFFF}}) {
-                FlmSpec s;
+                FlmFields s;
                 s.width = width;
                 s.height = 288;
                 s.frames = frames;
