@@ -63,6 +63,11 @@ bool ReplacementFile::create(const std::string& target)
     // Writing into an existing file needs the right to write it, not only its directory.
     if (exists && ::access(target_.c_str(), W_OK) != 0)
         return fail();
+    // A device or a named pipe is written as it is: it cannot be replaced, and must not be.
+    if (exists && !S_ISREG(existing.st_mode)) {
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        return fd_ >= 0 || fail();
+    }
 
     const fs::path targetPath(target_);
     const std::string directory = targetPath.has_parent_path() ? targetPath.parent_path().string() + "/" : "";
@@ -132,6 +137,10 @@ bool ReplacementFile::commit()
     // Some file systems report a full disk only when the file is closed.
     const int closed = ::close(fd_);
     fd_ = -1;
+    if (temporary_.empty()) {
+        error_ = closed != 0 ? errno : 0;
+        return closed == 0;
+    }
     if (closed != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
         error_ = errno;
         ::unlink(temporary_.c_str());

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/TestFiles.h"
 
@@ -65,6 +67,31 @@ TEST(ReplacementFile, DirectoriesAndMissingFoldersCannotBeTargets)
     EXPECT_FALSE(file.create(dir / "missing/t"));
     EXPECT_FALSE(file.commit());
     EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(ReplacementFile, DevicesAndPipesAreWrittenNotReplaced)
+{
+    TempDir dir;
+    ReplacementFile device;
+    ASSERT_TRUE(device.create("/dev/null"));
+    ASSERT_TRUE(device.write("abc", 3));
+    ASSERT_TRUE(device.commit());
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    // The reading end is opened in the background, so that opening for writing does not wait.
+    const int reader = ::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ReplacementFile pipe;
+    ASSERT_TRUE(pipe.create(dir / "pipe"));
+    ASSERT_TRUE(pipe.write("xy", 2));
+    ASSERT_TRUE(pipe.commit());
+    char got[4] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 2);
+    ::close(reader);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"pipe"});
 }
 
 TEST(ReplacementFile, AWriteBeyondTheFileSizeLimitFails)
