@@ -34,7 +34,8 @@ public:
     FlmStatus load(std::unique_ptr<FrameStore>& movie, std::uint16_t bitmapBits);
 
     // Frame `frame` (1 to frameCount) as the loaded store would hold it: frameWidth x
-    // frameHeight bytes into `out`, zeros where the file ends. Reads only that frame.
+    // frameHeight bytes into `out`, zeros where the file ends. Reads only that frame; several
+    // threads may read frames at once.
     bool readFrame(std::uint16_t frame, std::uint8_t* out);
 
     void close();

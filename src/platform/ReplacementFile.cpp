@@ -63,6 +63,11 @@ bool ReplacementFile::create(const std::string& target)
     // Writing into an existing file needs the right to write it, not only its directory.
     if (exists && ::access(target_.c_str(), W_OK) != 0)
         return fail();
+    // A device or a named pipe is written as it is: it cannot be replaced, and must not be.
+    if (exists && !S_ISREG(existing.st_mode)) {
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        return fd_ >= 0 || fail();
+    }
 
     const fs::path targetPath(target_);
     const std::string directory = targetPath.has_parent_path() ? targetPath.parent_path().string() + "/" : "";
@@ -89,28 +94,16 @@ bool ReplacementFile::create(const std::string& target)
 
 bool ReplacementFile::write(const void* data, std::size_t bytes)
 {
-    if (fd_ < 0) {
-        error_ = EBADF;
-        return false;
-    }
-    const char* next = static_cast<const char*>(data);
-    while (bytes > 0) {
-        const ssize_t written = ::write(fd_, next, bytes);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return fail();
-        if (written == 0) {
-            error_ = ENOSPC;
-            return false;
-        }
-        next += written;
-        bytes -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return writeLoop(data, bytes, -1);
 }
 
 bool ReplacementFile::writeAt(std::uint64_t offset, const void* data, std::size_t bytes)
+{
+    return writeLoop(data, bytes, static_cast<std::int64_t>(offset));
+}
+
+// Writes at the file position when `offset` is negative, else from `offset` on.
+bool ReplacementFile::writeLoop(const void* data, std::size_t bytes, std::int64_t offset)
 {
     if (fd_ < 0) {
         error_ = EBADF;
@@ -118,7 +111,7 @@ bool ReplacementFile::writeAt(std::uint64_t offset, const void* data, std::size_
     }
     const char* next = static_cast<const char*>(data);
     while (bytes > 0) {
-        const ssize_t written = ::pwrite(fd_, next, bytes, static_cast<off_t>(offset));
+        const ssize_t written = offset < 0 ? ::write(fd_, next, bytes) : ::pwrite(fd_, next, bytes, offset);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -128,7 +121,8 @@ bool ReplacementFile::writeAt(std::uint64_t offset, const void* data, std::size_
             return false;
         }
         next += written;
-        offset += static_cast<std::uint64_t>(written);
+        if (offset >= 0)
+            offset += written;
         bytes -= static_cast<std::size_t>(written);
     }
     return true;
@@ -143,6 +137,10 @@ bool ReplacementFile::commit()
     // Some file systems report a full disk only when the file is closed.
     const int closed = ::close(fd_);
     fd_ = -1;
+    if (temporary_.empty()) {
+        error_ = closed != 0 ? errno : 0;
+        return closed == 0;
+    }
     if (closed != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
         error_ = errno;
         ::unlink(temporary_.c_str());

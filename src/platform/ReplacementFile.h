@@ -21,7 +21,8 @@ public:
     // Creates the new file in the target's directory (a symbolic link is followed, so the link
     // stays and its target is replaced). Fails when the target is a directory, when an existing
     // target may not be written, or when the directory takes no new file. The new file gets the
-    // existing target's permissions, else the usual ones for a new file.
+    // existing target's permissions, else the usual ones for a new file. A target that is a
+    // device or a named pipe is written directly.
     bool create(const std::string& target);
     // Writes all bytes or fails.
     bool write(const void* data, std::size_t bytes);
@@ -38,6 +39,7 @@ public:
 
 private:
     bool fail();
+    bool writeLoop(const void* data, std::size_t bytes, std::int64_t offset);
 
     int fd_ = -1;
     std::string target_;

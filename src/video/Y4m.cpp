@@ -345,44 +345,121 @@ std::string Y4mWriter::streamHeader() const
            " XCOLORRANGE=LIMITED\n";
 }
 
-void Y4mWriter::encodeFrame(const std::uint8_t* rgb, std::vector<std::uint8_t>& out) const
+namespace {
+
+// Samples a block of pixels: their lumas go to the luma plane; returns the sum of their colour
+// parts. Compile-time sizes for the blocks inside the picture, run-time ones at its edges.
+template <int rows, int columns, class Sample>
+std::uint64_t sampleBlock(const Sample& sample, std::uint8_t* luma, std::size_t at, std::size_t width)
+{
+    std::uint64_t colour = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::uint64_t samples = sample(at + r * width + c);
+            luma[at + r * width + c] = static_cast<std::uint8_t>(samples);
+            colour += samples >> 8;
+        }
+    }
+    return colour;
+}
+
+template <class Sample>
+std::uint64_t sampleEdgeBlock(const Sample& sample, std::uint8_t* luma, std::size_t at, std::size_t width, int rows,
+                              int columns)
+{
+    std::uint64_t colour = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            colour += sampleBlock<1, 1>(sample, luma, at + r * width + c, width);
+    return colour;
+}
+
+void putColour(std::uint64_t colour, std::uint32_t count, std::uint8_t* u, std::uint8_t* v)
+{
+    *u = chromaOfFineSum(colour & 0xFFFFFF, count);
+    *v = chromaOfFineSum(static_cast<std::uint32_t>(colour >> 24), count);
+}
+
+// Every pixel is sampled once: its luma goes to the luma plane, its colour parts into the sum
+// of the colour sample that covers it (1 or 2 columns, 1 or 2 rows; fewer at an odd edge).
+template <int columnShift, int rowShift, class Sample>
+void encodePlanes(int width, int height, const Sample& sample, std::uint8_t* luma, std::uint8_t* uPlane,
+                  std::uint8_t* vPlane)
+{
+    constexpr int blockColumns = 1 << columnShift;
+    constexpr int blockRows = 1 << rowShift;
+    constexpr std::uint32_t blockCount = blockColumns * blockRows;
+    const int chromaWidth = (width + blockColumns - 1) >> columnShift;
+    const int chromaHeight = (height + blockRows - 1) >> rowShift;
+    const int wholeColumns = width >> columnShift;
+    for (int cy = 0; cy < chromaHeight; ++cy) {
+        const int top = cy << rowShift;
+        const int rows = std::min(blockRows, height - top);
+        const std::size_t rowStart = std::size_t(top) * width;
+        std::uint8_t* u = uPlane + std::size_t(cy) * chromaWidth;
+        std::uint8_t* v = vPlane + std::size_t(cy) * chromaWidth;
+        int cx = 0;
+        if (rows == blockRows) {
+            for (; cx < wholeColumns; ++cx) {
+                const std::uint64_t colour =
+                    sampleBlock<blockRows, blockColumns>(sample, luma, rowStart + (std::size_t(cx) << columnShift), width);
+                putColour(colour, blockCount, u + cx, v + cx);
+            }
+        }
+        for (; cx < chromaWidth; ++cx) {
+            const int left = cx << columnShift;
+            const int columns = std::min(blockColumns, width - left);
+            const std::uint64_t colour = sampleEdgeBlock(sample, luma, rowStart + left, width, rows, columns);
+            putColour(colour, static_cast<std::uint32_t>(rows * columns), u + cx, v + cx);
+        }
+    }
+}
+
+} // namespace
+
+std::uint64_t Y4mWriter::recordBytes() const
+{
+    return std::strlen(frameHeader) + format_.frameBytes();
+}
+
+template <class Sample>
+void Y4mWriter::encode(Sample sample, std::uint8_t* out) const
 {
     const int width = format_.width;
     const int height = format_.height;
-    const int chromaWidth = format_.chromaWidth();
-    const int chromaHeight = format_.chromaHeight();
     const std::size_t headerBytes = std::strlen(frameHeader);
-    const std::size_t start = out.size();
-    out.resize(start + headerBytes + static_cast<std::size_t>(format_.frameBytes()));
-    std::memcpy(out.data() + start, frameHeader, headerBytes);
-    std::uint8_t* lumaPlane = out.data() + start + headerBytes;
-    std::uint8_t* uPlane = lumaPlane + std::size_t(width) * height;
-    std::uint8_t* vPlane = uPlane + std::size_t(chromaWidth) * chromaHeight;
-
-    for (std::size_t i = 0, n = std::size_t(width) * height; i < n; ++i)
-        lumaPlane[i] = lumaOfRgb(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
-    if (chromaWidth == 0)
-        return;
-    // Each colour sample covers a block of 1 x 1, 2 x 1 or 2 x 2 pixels (fewer at odd edges).
-    const int blockWidth = (width + chromaWidth - 1) / chromaWidth;
-    const int blockHeight = (height + chromaHeight - 1) / chromaHeight;
-    for (int cy = 0; cy < chromaHeight; ++cy) {
-        for (int cx = 0; cx < chromaWidth; ++cx) {
-            std::uint32_t uSum = 0;
-            std::uint32_t vSum = 0;
-            std::uint32_t count = 0;
-            for (int y = cy * blockHeight; y < std::min(height, (cy + 1) * blockHeight); ++y) {
-                for (int x = cx * blockWidth; x < std::min(width, (cx + 1) * blockWidth); ++x) {
-                    const std::uint8_t* p = rgb + (std::size_t(y) * width + x) * 3;
-                    uSum += fineUOfRgb(p[0], p[1], p[2]);
-                    vSum += fineVOfRgb(p[0], p[1], p[2]);
-                    ++count;
-                }
-            }
-            uPlane[std::size_t(cy) * chromaWidth + cx] = chromaOfFineSum(uSum, count);
-            vPlane[std::size_t(cy) * chromaWidth + cx] = chromaOfFineSum(vSum, count);
-        }
+    std::memcpy(out, frameHeader, headerBytes);
+    std::uint8_t* luma = out + headerBytes;
+    std::uint8_t* uPlane = luma + std::size_t(width) * height;
+    std::uint8_t* vPlane = uPlane + std::size_t(format_.chromaWidth()) * format_.chromaHeight();
+    switch (format_.chroma) {
+    case Y4mChroma::mono:
+        for (std::size_t at = 0, n = std::size_t(width) * height; at < n; ++at)
+            luma[at] = static_cast<std::uint8_t>(sample(at));
+        break;
+    case Y4mChroma::c444:
+        encodePlanes<0, 0>(width, height, sample, luma, uPlane, vPlane);
+        break;
+    case Y4mChroma::c422:
+        encodePlanes<1, 0>(width, height, sample, luma, uPlane, vPlane);
+        break;
+    default:
+        encodePlanes<1, 1>(width, height, sample, luma, uPlane, vPlane);
+        break;
     }
+}
+
+void Y4mWriter::encodeFrame(const std::uint8_t* rgb, std::vector<std::uint8_t>& out) const
+{
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(recordBytes()));
+    encode([rgb](std::size_t at) { return samplesOfRgb(rgb[3 * at], rgb[3 * at + 1], rgb[3 * at + 2]); },
+           out.data() + start);
+}
+
+void Y4mWriter::encodeIndexed(const std::uint16_t* indices, const std::uint64_t* palette, std::uint8_t* out) const
+{
+    encode([indices, palette](std::size_t at) { return palette[indices[at]]; }, out);
 }
 
 } // namespace zentavio

@@ -8,6 +8,7 @@
 // frame's memory grows only as its bytes really arrive, so a hostile header cannot make it
 // allocate more than the stream holds.
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -83,12 +84,19 @@ inline std::uint16_t fineVOfRgb(int r, int g, int b)
 {
     return static_cast<std::uint16_t>((28784 * r - 24103 * g - 4681 * b + (128 << 16) + 128) >> 8);
 }
-// The sample of the sum of `count` fine colour differences.
+// The sample of the sum of `count` fine colour differences; `count` is 1, 2 or 4.
 inline std::uint8_t chromaOfFineSum(std::uint32_t sum, std::uint32_t count)
 {
-    return static_cast<std::uint8_t>((sum + count * 128) / (count * 256));
+    return static_cast<std::uint8_t>((sum + count * 128) >> (8 + std::countr_zero(count)));
 }
 Yuv yuvFromRgb(int r, int g, int b);
+// The three samples of a pixel in one word: luma in bits 0-7, the fine colour differences in
+// bits 8-31 and 32-55, so that the colour parts of four pixels add up without overflowing.
+inline std::uint64_t samplesOfRgb(int r, int g, int b)
+{
+    return std::uint64_t{lumaOfRgb(r, g, b)} | std::uint64_t{fineUOfRgb(r, g, b)} << 8 |
+           std::uint64_t{fineVOfRgb(r, g, b)} << 32;
+}
 
 class Y4mReader {
 public:
@@ -136,10 +144,18 @@ public:
     // Appends the FRAME line and the planes of an RGB picture (width x height x 3, top row
     // first). Subsampled planes average the pixels each sample covers.
     void encodeFrame(const std::uint8_t* rgb, std::vector<std::uint8_t>& out) const;
+    // The same for a picture of indices into a palette of samplesOfRgb values, as pictures of
+    // few colours are converted fastest; writes recordBytes() bytes at `out`.
+    void encodeIndexed(const std::uint16_t* indices, const std::uint64_t* palette, std::uint8_t* out) const;
+    // Bytes of one frame in the stream: its FRAME line and its planes.
+    std::uint64_t recordBytes() const;
 
     const Y4mFormat& format() const { return format_; }
 
 private:
+    template <class Sample>
+    void encode(Sample sample, std::uint8_t* out) const;
+
     Y4mFormat format_;
 };
 

@@ -1,0 +1,275 @@
+#include "movie/FlmWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "movie/FlmReader.h"
+#include "platform/DateTime.h"
+#include "support/TestFiles.h"
+
+namespace zentavio {
+namespace {
+
+using namespace test;
+using platform::DateTime;
+using platform::ScopedFixedDateTime;
+
+const DateTime saveTime{2024, 3, 17, 10, 20, 31};
+
+// Opens a file as Open does.
+std::unique_ptr<FrameStore> openMovie(const std::string& path, MovieHeader& header)
+{
+    FlmReader reader;
+    std::unique_ptr<FrameStore> movie;
+    if (reader.open(path) != FlmStatus::ok || reader.load(movie, 16) != FlmStatus::ok)
+        return nullptr;
+    header = reader.header();
+    return movie;
+}
+
+// Saves as Save does.
+FlmStatus saveMovie(const std::string& path, MovieHeader& header, FrameStore& movie)
+{
+    FlmWriter writer;
+    const FlmStatus created = writer.create(path, header);
+    return created != FlmStatus::ok ? created : writer.writeFrames(movie);
+}
+
+TEST(FlmWriter, SaveWritesTheHeaderWithItsStampsThenEveryFrame)
+{
+    TempDir dir;
+    FrameStore movie(160, 120, 25, 16, 0);
+    const Bytes frames = patternData(480'000);
+    std::memcpy(movie.lock(), frames.data(), frames.size());
+    movie.unlock();
+    MovieHeader header;
+    {
+        ScopedFixedDateTime recorded({1993, 6, 9, 14, 35, 59});
+        initHeader(header, &movie);
+    }
+    std::strcpy(header.author, "Mustermann");
+
+    ScopedFixedDateTime now(saveTime);
+    ASSERT_EQ(saveMovie(dir / "m.flm", header, movie), FlmStatus::ok);
+    const Bytes file = readBytes(dir / "m.flm");
+    ASSERT_EQ(file.size(), 608u + 480'000u);
+    EXPECT_EQ(0, std::memcmp(file.data() + 608, frames.data(), frames.size()));
+
+    // The header in memory carries the change stamps, and the file holds it byte for byte.
+    EXPECT_EQ(header.changedDate, packDate(2024, 3, 17));
+    EXPECT_EQ(header.changedTime, packTime(10, 20, 31));
+    EXPECT_EQ(header.recordedDate, 19213);
+    EXPECT_EQ(header.recordedTime, 29821);
+    EXPECT_EQ(0, std::memcmp(file.data(), &header, 608));
+    EXPECT_EQ(dir.names(), std::set<std::string>{"m.flm"});
+}
+
+TEST(FlmWriter, SaveThenOpenGivesBackTheSameBytes)
+{
+    TempDir dir;
+    ScopedFixedDateTime now(saveTime);
+    FlmFields s = flmFields(40, 30, 7);
+    s.author = "Ann";
+    s.company = "Zentavio";
+    s.information = "line one\r\nline two";
+    writeBytes(dir / "a.flm", flmFile(s, patternData(40 * 30 * 7)));
+
+    MovieHeader header;
+    auto movie = openMovie(dir / "a.flm", header);
+    ASSERT_TRUE(movie);
+    ASSERT_EQ(saveMovie(dir / "b.flm", header, *movie), FlmStatus::ok);
+    auto again = openMovie(dir / "b.flm", header);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(saveMovie(dir / "c.flm", header, *again), FlmStatus::ok);
+    EXPECT_EQ(readBytes(dir / "b.flm"), readBytes(dir / "c.flm"));
+    // Only the change stamp differs from the file first read.
+    Bytes first = readBytes(dir / "a.flm");
+    const Bytes saved = readBytes(dir / "b.flm");
+    put16(first, 20, packDate(2024, 3, 17));
+    put16(first, 22, packTime(10, 20, 31));
+    EXPECT_EQ(first, saved);
+}
+
+// Files the reader takes in other shapes are saved in the current layout.
+struct RewriteCase {
+    const char* name;
+    Bytes file;
+    std::uint16_t width, height, frames;
+    std::uint64_t frameBytesFromFile; // the rest of the written frames is black
+};
+
+TEST(FlmWriter, EveryFileIsSavedConsistentInVersion1)
+{
+    FlmFields wide = flmFields(16, 8, 3);
+    wide.dataLength = 3 * 200;
+    FlmFields at700 = wide;
+    at700.dataLength = -1;
+    at700.dataOffset = 700;
+    FlmFields newer = at700;
+    newer.version = 2;
+    newer.dataOffset = 608;
+    FlmFields shortData = newer;
+    shortData.version = 1;
+    const RewriteCase cases[] = {
+        {"version 0", flmFileVersion0(8, 8, 3, patternData(384)), 16, 8, 3, 384},
+        {"version 2", flmFile(newer, patternData(384)), 16, 8, 3, 384},
+        {"data at offset 700", flmFile(at700, patternData(384)), 16, 8, 3, 384},
+        {"stride wider than a frame", flmFile(wide, patternData(600)), 16, 8, 3, 384},
+        {"cut after half its data", flmFile(shortData, patternData(192)), 16, 8, 3, 192},
+    };
+    TempDir dir;
+    ScopedFixedDateTime now(saveTime);
+    for (const RewriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir / "in.flm", c.file);
+        MovieHeader header;
+        auto movie = openMovie(dir / "in.flm", header);
+        ASSERT_TRUE(movie);
+        // Frame k of the store, wherever its stride puts it, becomes frame k of the file.
+        Bytes expected;
+        const std::uint8_t* block = movie->lock();
+        for (unsigned k = 0; k < c.frames; ++k)
+            expected.insert(expected.end(), block + k * movie->frameStride(),
+                            block + k * movie->frameStride() + movie->frameBytes());
+        movie->unlock();
+
+        FlmWriter writer;
+        ASSERT_EQ(writer.create(dir / "out.flm", header), FlmStatus::ok);
+        ASSERT_EQ(writer.writeFrames(*movie), FlmStatus::ok);
+        EXPECT_EQ(header.fileVersion, 1);
+        const Bytes out = readBytes(dir / "out.flm");
+        const std::uint32_t frameData = std::uint32_t{c.width} * c.height * c.frames;
+        ASSERT_EQ(out.size(), 608u + frameData);
+        EXPECT_EQ(out[3], 1);
+        EXPECT_EQ(get32(out, 600), frameData);
+        EXPECT_EQ(get32(out, 604), 608u);
+        EXPECT_EQ(Bytes(out.begin() + 608, out.end()), expected);
+        EXPECT_EQ(writer.writtenHeader().dataLength, frameData);
+        for (std::size_t i = c.frameBytesFromFile; i < expected.size(); ++i)
+            ASSERT_EQ(expected[i], 0) << "byte " << i;
+    }
+}
+
+TEST(FlmWriter, AFailedSaveKeepsThePreviousFileAndLeavesNothingElse)
+{
+    TempDir dir;
+    const Bytes previous = flmFile(FlmFields{}, patternData(384, 9));
+    writeBytes(dir / "m.flm", previous);
+    ::chmod((dir / "m.flm").c_str(), 0640);
+    FrameStore movie(384, 288, 20, 16, 0);
+    MovieHeader header;
+    initHeader(header, &movie);
+
+    struct Case {
+        const char* name;
+        std::uint64_t limit;
+    };
+    // Within the header, and within the frames.
+    for (const Case& c : {Case{"header", 300}, Case{"frames", 1'000'000}}) {
+        SCOPED_TRACE(c.name);
+        const int status = runWithFileSizeLimit(c.limit, [&] {
+            MovieHeader copy = header;
+            return static_cast<int>(saveMovie(dir / "m.flm", copy, movie));
+        });
+        EXPECT_EQ(status, static_cast<int>(FlmStatus::diskFull));
+        EXPECT_EQ(readBytes(dir / "m.flm"), previous);
+        EXPECT_EQ(dir.names(), std::set<std::string>{"m.flm"});
+    }
+
+    // The same save with room enough replaces the file and keeps its permissions.
+    ASSERT_EQ(saveMovie(dir / "m.flm", header, movie), FlmStatus::ok);
+    EXPECT_EQ(readBytes(dir / "m.flm").size(), 608u + 384u * 288u * 20u);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "m.flm").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(FlmWriter, AnAbandonedSaveRemovesOnlyItsNewFile)
+{
+    TempDir dir;
+    const Bytes previous = flmFile(FlmFields{}, patternData(384));
+    writeBytes(dir / "m.flm", previous);
+    MovieHeader header;
+    initHeader(header, nullptr);
+    {
+        FlmWriter writer;
+        ASSERT_EQ(writer.create(dir / "m.flm", header), FlmStatus::ok);
+        EXPECT_EQ(dir.names().size(), 2u);
+    }
+    EXPECT_EQ(readBytes(dir / "m.flm"), previous);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"m.flm"});
+}
+
+TEST(FlmWriter, CreateRefusesDirectoriesAndMissingFolders)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    MovieHeader header;
+    initHeader(header, nullptr);
+    FlmWriter writer;
+    EXPECT_EQ(fileExists(dir / "folder"), 2);
+    EXPECT_EQ(writer.create(dir / "folder", header), FlmStatus::cannotCreate);
+    EXPECT_EQ(writer.create(dir / "no-such-folder/m.flm", header), FlmStatus::cannotCreate);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"folder"});
+}
+
+TEST(FlmWriter, LongPathsAndLinksAreKeptWhole)
+{
+    TempDir dir;
+    const std::string deep = dir / (std::string(100, 'd') + "/" + std::string(90, 'e'));
+    std::filesystem::create_directories(deep);
+    const std::string path = deep + "/" + std::string(120, 'n') + ".flm";
+    ASSERT_GT(path.size(), 300u);
+    FrameStore movie(16, 8, 2, 16, 0);
+    MovieHeader header;
+    initHeader(header, &movie);
+    ASSERT_EQ(saveMovie(path, header, movie), FlmStatus::ok);
+    EXPECT_EQ(fileExists(path), 1);
+    MovieHeader again;
+    EXPECT_TRUE(openMovie(path, again));
+
+    // Saving onto a link replaces the file it points to; the link stays.
+    std::filesystem::create_symlink(path, dir / "link.flm");
+    ASSERT_EQ(saveMovie(dir / "link.flm", header, movie), FlmStatus::ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.flm"));
+    EXPECT_EQ(readBytes(dir / "link.flm"), readBytes(path));
+}
+
+TEST(FlmWriter, MoviesMadeFrameByFrameGetTheirCountInTheHeader)
+{
+    TempDir dir;
+    MovieHeader header;
+    initHeader(header, nullptr);
+    header.frameWidth = 24;
+    header.frameHeight = 16;
+    header.movieLength = 300;
+    FlmWriter writer;
+    ASSERT_EQ(writer.create(dir / "m.flm", header), FlmStatus::ok);
+    // 384 bytes a frame: the 16 KB pieces meet across frames.
+    const Bytes frames = patternData(384 * 100);
+    for (int k = 0; k < 100; ++k)
+        ASSERT_EQ(writer.writeFrame(frames.data() + k * 384), FlmStatus::ok);
+    ASSERT_EQ(writer.commit(), FlmStatus::ok);
+    FlmReader reader;
+    ASSERT_EQ(reader.open(dir / "m.flm"), FlmStatus::ok);
+    EXPECT_TRUE(reader.consistent());
+    EXPECT_EQ(reader.header().frameCount, 100);
+    EXPECT_EQ(reader.header().movieLength, 300u);
+    const Bytes file = readBytes(dir / "m.flm");
+    EXPECT_EQ(Bytes(file.begin() + 608, file.end()), frames);
+}
+
+TEST(FileExists, TellsFilesFromDirectories)
+{
+    TempDir dir;
+    writeBytes(dir / "file", {1});
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_EQ(fileExists(dir / "file"), 1);
+    EXPECT_EQ(fileExists(dir / "folder"), 2);
+    EXPECT_EQ(fileExists(dir / "nothing"), 0);
+    EXPECT_EQ(fileExists(""), 0);
+}
+
+} // namespace
+} // namespace zentavio

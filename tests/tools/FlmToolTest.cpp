@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "movie/FlmReader.h"
+#include "movie/FlmWriter.h"
+#include "movie/FrameExport.h"
+#include "platform/DateTime.h"
+#include "support/Processes.h"
+#include "video/ColorTable.h"
+#include "video/PixelEncoder.h"
+
+namespace zentavio {
+namespace {
+
+using namespace test;
+
+ProgramRun tool(const std::vector<std::string>& args, const std::string& prefix = "")
+{
+    return runProgram(ZENTAVIO_FLM_PROGRAM, args, prefix);
+}
+
+ProgramRun ffmpeg(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"-v", "error", "-nostdin"});
+    return runProgram(FFMPEG_PROGRAM, args);
+}
+
+// A small movie whose frames are real pictures: moving colour bars in the card's format.
+Bytes cardFrames(std::uint16_t width, std::uint16_t height, std::uint16_t frames)
+{
+    Bytes data;
+    Bytes rgb(std::size_t{width} * height * 3);
+    Bytes card(std::size_t{width} * height);
+    for (unsigned k = 0; k < frames; ++k) {
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x) {
+                std::uint8_t* p = &rgb[(std::size_t{y} * width + x) * 3];
+                p[0] = static_cast<std::uint8_t>((x + k * 9) * 3);
+                p[1] = static_cast<std::uint8_t>(y * 4);
+                p[2] = static_cast<std::uint8_t>(255 - x * 2);
+            }
+        encodeFrame(rgb.data(), width * 3, width, height, card.data());
+        data.insert(data.end(), card.begin(), card.end());
+    }
+    return data;
+}
+
+struct FlmToolFixture : ::testing::Test {
+    FlmToolFixture()
+    {
+        FlmFields fields = flmFields(48, 32, 5);
+        fields.length = 40;
+        fields.author = "Ann";
+        fields.company = "Zentavio \"Film\"";
+        fields.information = "first line\r\nsecond \xE4 line";
+        data = cardFrames(48, 32, 5);
+        writeBytes(dir / "movie.flm", flmFile(fields, data));
+    }
+    TempDir dir;
+    Bytes data;
+};
+
+TEST_F(FlmToolFixture, UsageErrorsExitWith2AndSayWhy)
+{
+    const std::string movie = dir / "movie.flm";
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"play", movie},
+        {"--json", "info", movie},
+        {"info"},
+        {"info", movie, movie},
+        {"info", movie, "--verbose"},
+        {"export", movie},
+        {"export", movie, dir / "f.bmp", "--frame"},
+        {"export", movie, dir / "f.bmp", "--frame", "0"},
+        {"export", movie, dir / "f.bmp", "--frame", "two"},
+        {"export", movie, dir / "f.bmp", "--frame", "2", "--all"},
+        {"to-y4m", movie, dir / "a.y4m", dir / "b.y4m"},
+        {"from-y4m", dir / "in.y4m"},
+        {"upgrade", movie},
+    };
+    for (const auto& args : cases) {
+        const ProgramRun run = tool(args);
+        EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]) << " " << args.size();
+        EXPECT_NE(run.err.find("zentavio-flm: "), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    EXPECT_EQ(dir.names(), std::set<std::string>{"movie.flm"});
+}
+
+TEST_F(FlmToolFixture, HelpIsThereForTheToolAndEachCommand)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"info", "--help"}, {"export", "-h"}, {"to-y4m", "--help"},
+             {"from-y4m", "--help"}, {"upgrade", "x", "--help"}}) {
+        const ProgramRun run = tool(args);
+        EXPECT_EQ(run.status, 0) << args[0];
+        EXPECT_EQ(run.out.rfind("Usage: zentavio-flm", 0), 0u) << run.out;
+    }
+}
+
+TEST_F(FlmToolFixture, FilesTheRecorderRefusesAreRefusedWithTheSameReason)
+{
+    FlmFields noFrames;
+    noFrames.frames = 0;
+    FlmFields tooWide;
+    tooWide.width = 400;
+    Bytes flx = flmFile(FlmFields{}, patternData(384));
+    flx[2] = 'X';
+    writeBytes(dir / "flx.flm", flx);
+    writeBytes(dir / "empty.flm", flmFile(noFrames, {}));
+    writeBytes(dir / "wide.flm", flmFile(tooWide, {}));
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir / "missing.flm", "does not exist"},
+        {dir / "flx.flm", "bad file format"},
+        {dir / "wide.flm", "bad file format"},
+        {dir / "empty.flm", "no frames"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"info", c.file}, {"export", c.file, dir / "out.bmp"}, {"to-y4m", c.file, dir / "out.y4m"},
+                 {"upgrade", c.file, dir / "out.flm"}}) {
+            const ProgramRun run = tool(args);
+            EXPECT_EQ(run.status, 1) << args[0] << " " << c.file;
+            EXPECT_NE(run.err.find(c.file + ": "), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"movie.flm", "flx.flm", "empty.flm", "wide.flm"}));
+}
+
+TEST_F(FlmToolFixture, InfoShowsEachVersionAsTheInformationDialogDoes)
+{
+    const ProgramRun text = tool({"info", dir / "movie.flm"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "version: 1.0\n"
+                        "width: 48\n"
+                        "height: 32\n"
+                        "frames: 5\n"
+                        "length: 0.4\n"
+                        "data length: 7680\n"
+                        "data offset: 608\n"
+                        "recorded: 09.06.1993, 14:35:58\n"
+                        "changed: 09.06.1993, 14:35:58\n"
+                        "author: Ann\n"
+                        "company: Zentavio \"Film\"\n"
+                        "information: first line\\r\\nsecond ä line\n");
+    const ProgramRun json = tool({"info", "--json", dir / "movie.flm"});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_EQ(json.out, "{\"version\": 1, \"width\": 48, \"height\": 32, \"frames\": 5, \"length\": 40, "
+                        "\"dataLength\": 7680, \"dataOffset\": 608, \"recorded\": \"09.06.1993, 14:35:58\", "
+                        "\"changed\": \"09.06.1993, 14:35:58\", \"author\": \"Ann\", \"company\": "
+                        "\"Zentavio \\\"Film\\\"\", \"information\": \"first line\\r\\nsecond ä line\", "
+                        "\"consistent\": true}\n");
+
+    writeBytes(dir / "old.flm", flmFileVersion0(24, 32, 5, data));
+    const ProgramRun old = tool({"info", dir / "old.flm"});
+    ASSERT_EQ(old.status, 0);
+    EXPECT_NE(old.out.find("version: 0.0\nwidth: 48\n"), std::string::npos) << old.out;
+    EXPECT_NE(old.out.find("length: 0.4\ndata length: 7680\ndata offset: 10\nrecorded: undefined\n"
+                           "changed: undefined\nauthor: undefined\ncompany: undefined\ninformation: \n"),
+              std::string::npos)
+        << old.out;
+    const ProgramRun oldJson = tool({"info", dir / "old.flm", "--json"});
+    EXPECT_NE(oldJson.out.find("\"recorded\": null, \"changed\": null, \"author\": null"), std::string::npos);
+    EXPECT_NE(oldJson.out.find("\"consistent\": true"), std::string::npos);
+
+    FlmFields newer;
+    newer.version = 2;
+    newer.dataOffset = 700;
+    writeBytes(dir / "newer.flm", flmFile(newer, patternData(200)));
+    const ProgramRun cut = tool({"info", "--json", dir / "newer.flm"});
+    ASSERT_EQ(cut.status, 0);
+    EXPECT_EQ(cut.out.rfind("{\"version\": 2,", 0), 0u);
+    EXPECT_NE(cut.out.find("\"dataOffset\": 700"), std::string::npos);
+    EXPECT_NE(cut.out.find("\"consistent\": false"), std::string::npos);
+}
+
+// The export as the recorder runs it: Open, then exportFrame at each position.
+Bytes recorderExport(const std::string& movie, std::uint16_t position, const std::string& path)
+{
+    FlmReader reader;
+    std::unique_ptr<FrameStore> store;
+    if (reader.open(movie) != FlmStatus::ok || reader.load(store, 16) != FlmStatus::ok)
+        return {};
+    store->setPosition(position);
+    std::vector<std::uint16_t> table(colorTableEntries);
+    buildTable555(table.data());
+    if (exportFrame(path, store.get(), table.data(), 15) != 0)
+        return {};
+    return readBytes(path);
+}
+
+TEST_F(FlmToolFixture, ExportGivesTheRecordersBytes)
+{
+    // A wide stride as a file may have it: frames are found where the recorder finds them.
+    FlmFields wide = flmFields(48, 32, 5);
+    wide.dataLength = 5 * 2000;
+    Bytes wideData;
+    for (unsigned k = 0; k < 5; ++k) {
+        wideData.insert(wideData.end(), data.begin() + k * 1536, data.begin() + (k + 1) * 1536);
+        wideData.resize((k + 1) * 2000, 0x55);
+    }
+    writeBytes(dir / "wide.flm", flmFile(wide, wideData));
+    std::filesystem::create_directory(dir / "mine");
+    std::filesystem::create_directory(dir / "pics");
+    for (const std::string name : {"movie.flm", "wide.flm"}) {
+        SCOPED_TRACE(name);
+        const std::string movie = dir / name;
+        ASSERT_EQ(tool({"export", movie, dir / "one.bmp", "--frame", "3"}).status, 0);
+        EXPECT_EQ(readBytes(dir / "one.bmp"), recorderExport(movie, 3, dir / "mine/3.bmp"));
+        ASSERT_EQ(tool({"export", movie, dir / "first.dib"}).status, 0);
+        EXPECT_EQ(readBytes(dir / "first.dib"), recorderExport(movie, 1, dir / "mine/1.bmp"));
+
+        const ProgramRun all = tool({"export", movie, "--all", dir / "pics/HOLIDAY.DIB"});
+        ASSERT_EQ(all.status, 0) << all.err;
+        EXPECT_EQ(TempDir::namesIn(dir / "pics"),
+                  (std::set<std::string>{"HOLID001.DIB", "HOLID002.DIB", "HOLID003.DIB", "HOLID004.DIB", "HOLID005.DIB"}));
+        for (std::uint16_t k = 1; k <= 5; ++k)
+            EXPECT_EQ(readBytes(numberedExportName(dir / "pics/HOLIDAY.DIB", k)),
+                      recorderExport(movie, k, dir / "mine/k.bmp"))
+                << k;
+    }
+    const ProgramRun beyond = tool({"export", dir / "movie.flm", dir / "x.bmp", "--frame", "6"});
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_NE(beyond.err.find("only 5 frames"), std::string::npos);
+}
+
+TEST_F(FlmToolFixture, PngPicturesHoldTheBitmapsPixels)
+{
+    ASSERT_EQ(tool({"export", dir / "movie.flm", dir / "f.bmp", "--frame", "4"}).status, 0);
+    ASSERT_EQ(tool({"export", dir / "movie.flm", dir / "f.png", "--frame", "4"}).status, 0);
+    ASSERT_EQ(tool({"export", "--png", dir / "movie.flm", dir / "g.img", "--frame", "4"}).status, 0);
+    ASSERT_EQ(tool({"export", "--all", dir / "movie.flm", dir / "all.png"}).status, 0);
+    for (const std::string& name : {std::string("f.bmp"), std::string("f.png"), std::string("g.img"),
+                                    std::string("all004.png")}) {
+        const ProgramRun run = ffmpeg({"-i", dir / name, "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", dir / (name + ".rgb")});
+        ASSERT_EQ(run.status, 0) << name << run.err;
+    }
+    const Bytes bmpPixels = readBytes(dir / "f.bmp.rgb");
+    EXPECT_EQ(bmpPixels.size(), 48u * 32 * 3);
+    EXPECT_TRUE(readBytes(dir / "f.png.rgb") == bmpPixels);
+    EXPECT_TRUE(readBytes(dir / "g.img.rgb") == bmpPixels);
+    EXPECT_TRUE(readBytes(dir / "all004.png.rgb") == bmpPixels);
+    EXPECT_EQ(readBytes(dir / "g.img")[1], 'P');
+}
+
+struct Psnr {
+    double y = 0, u = 0, v = 0;
+};
+
+Psnr psnr(const std::string& a, const std::string& b)
+{
+    const ProgramRun run = runProgram(FFMPEG_PROGRAM, {"-nostdin", "-i", a, "-i", b, "-lavfi", "[0][1]psnr", "-f", "null", "-"});
+    std::smatch found;
+    Psnr result;
+    if (std::regex_search(run.err, found, std::regex("PSNR y:([0-9.]+) u:([0-9.]+) v:([0-9.]+)"))) {
+        result.y = std::stod(found[1]);
+        result.u = std::stod(found[2]);
+        result.v = std::stod(found[3]);
+    }
+    return result;
+}
+
+// ffmpeg's test picture through the card's format and back. The format holds 5 bits of
+// luminance (steps of 8) and 5-bit colour differences shared by four pixels; colours within its
+// gamut come back at about 40 dB. The fully saturated bars of the test picture lie far outside
+// that gamut and come back desaturated, at about 25 dB of luma and 20 dB of colour.
+TEST(FlmToolRoundTrip, Y4mThroughTheCardFormatKeepsThePicture)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* filter;
+        double lumaFloor, colourFloor;
+    };
+    const Case cases[] = {
+        {"colours within the card's gamut", "testsrc2=size=384x288:rate=25,hue=s=0.35", 38, 36},
+        {"saturated test picture", "testsrc2=size=384x288:rate=25", 24, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", c.filter, "-frames:v", "10", "-pix_fmt", "yuv420p", "-y",
+                          dir / "in.y4m"}).status, 0);
+        const ProgramRun in = tool({"from-y4m", dir / "in.y4m", dir / "m.flm"});
+        ASSERT_EQ(in.status, 0) << in.err;
+        const ProgramRun out = tool({"to-y4m", dir / "m.flm", dir / "out.y4m"});
+        ASSERT_EQ(out.status, 0) << out.err;
+        // 10 frames at 25 a second: 40 hundredths, and back to 25 frames a second.
+        FlmReader reader;
+        ASSERT_EQ(reader.open(dir / "m.flm"), FlmStatus::ok);
+        EXPECT_EQ(reader.header().frameCount, 10);
+        EXPECT_EQ(reader.header().movieLength, 40u);
+        EXPECT_EQ(reader.header().fileVersion, 1);
+        EXPECT_TRUE(reader.consistent());
+        const std::string header = "YUV4MPEG2 W384 H288 F25:1 Ip A1:1 C420jpeg XCOLORRANGE=LIMITED\n";
+        EXPECT_EQ(readBytes(dir / "out.y4m").size(), header.size() + 10 * (6 + 384 * 288 * 3 / 2));
+        const Psnr quality = psnr(dir / "in.y4m", dir / "out.y4m");
+        EXPECT_GE(quality.y, c.lumaFloor);
+        EXPECT_GE(quality.u, c.colourFloor);
+        EXPECT_GE(quality.v, c.colourFloor);
+    }
+}
+
+TEST(FlmToolRoundTrip, LargerPicturesAreCroppedCentredAndTheRateBecomesTheLength)
+{
+    TempDir dir;
+    // A 500 x 300 picture at 29.97 frames a second whose centre differs from its border.
+    ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "color=c=blue:size=500x300:rate=30000/1001", "-vf",
+                      "drawbox=x=58:y=6:w=384:h=288:color=white:t=fill", "-frames:v", "7", "-pix_fmt", "yuv444p",
+                      "-strict", "-1", "-y", dir / "in.y4m"}).status, 0);
+    ASSERT_EQ(tool({"from-y4m", dir / "in.y4m", dir / "m.flm"}).status, 0);
+    FlmReader reader;
+    ASSERT_EQ(reader.open(dir / "m.flm"), FlmStatus::ok);
+    EXPECT_EQ(reader.header().frameWidth, 384);
+    EXPECT_EQ(reader.header().frameHeight, 288);
+    EXPECT_EQ(reader.header().movieLength, 23u); // 7 x 1001 / 300
+    Bytes frame(384 * 288);
+    ASSERT_TRUE(reader.readFrame(7, frame.data()));
+    // Only the white box is left: every pixel has full luminance.
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        ASSERT_GE(frame[i] >> 3, 29) << i;
+
+    const ProgramRun stream = tool({"to-y4m", dir / "m.flm"});
+    EXPECT_EQ(stream.status, 0);
+    EXPECT_EQ(stream.out.rfind("YUV4MPEG2 W384 H288 F700:23 ", 0), 0u) << stream.out.substr(0, 60);
+
+    // Widths are cut to whole groups of 8; 4:4:4 on request.
+    ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=150x20:rate=12", "-frames:v", "2", "-pix_fmt", "yuv420p",
+                      "-y", dir / "small.y4m"}).status, 0);
+    ASSERT_EQ(tool({"from-y4m", dir / "small.y4m", dir / "small.flm"}).status, 0);
+    ASSERT_EQ(reader.open(dir / "small.flm"), FlmStatus::ok);
+    EXPECT_EQ(reader.header().frameWidth, 144);
+    EXPECT_EQ(reader.header().frameHeight, 20);
+    ASSERT_EQ(tool({"to-y4m", "--444", dir / "small.flm", dir / "small444.y4m"}).status, 0);
+    const ProgramRun decoded = ffmpeg({"-i", dir / "small444.y4m", "-f", "rawvideo", "-y", dir / "raw.yuv"});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(readBytes(dir / "raw.yuv").size(), 2u * 144 * 20 * 3);
+}
+
+TEST(FlmToolRoundTrip, BadStreamsLeaveNoMovieBehind)
+{
+    TempDir dir;
+    const std::string header = "YUV4MPEG2 W16 H8 F25:1 C444\n";
+    struct Case {
+        const char* name;
+        std::string stream;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not a stream", "hello\n", "not a YUV4MPEG2 stream"},
+        {"no frames", header, "no frames"},
+        {"cut inside a frame", header + "FRAME\n" + std::string(384, 'a') + "FRAME\n" + std::string(100, 'a'),
+         "ends inside a frame"},
+        {"narrower than 8", "YUV4MPEG2 W7 H8 C444\nFRAME\n" + std::string(168, 'a'), "narrower than 8"},
+        {"huge frames over a short stream", "YUV4MPEG2 W20000 H20000\nFRAME\nabc", "ends inside a frame"},
+        {"10-bit samples", "YUV4MPEG2 W16 H8 C420p10\n", "not supported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir / "in.y4m", Bytes(c.stream.begin(), c.stream.end()));
+        const ProgramRun run = tool({"from-y4m", dir / "in.y4m", dir / "m.flm"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(dir / "in.y4m"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(dir.names(), std::set<std::string>{"in.y4m"});
+    }
+}
+
+TEST_F(FlmToolFixture, UpgradeWritesWhatSaveWrites)
+{
+    writeBytes(dir / "old.flm", flmFileVersion0(24, 32, 5, Bytes(data.begin(), data.begin() + 5000)));
+    ASSERT_EQ(tool({"upgrade", dir / "old.flm", dir / "new.flm"}).status, 0);
+    // The recorder's Open and Save, in-process.
+    FlmReader reader;
+    std::unique_ptr<FrameStore> movie;
+    ASSERT_EQ(reader.open(dir / "old.flm"), FlmStatus::ok);
+    ASSERT_EQ(reader.load(movie, 16), FlmStatus::ok);
+    MovieHeader header = reader.header();
+    FlmWriter writer;
+    ASSERT_EQ(writer.create(dir / "saved.flm", header), FlmStatus::ok);
+    ASSERT_EQ(writer.writeFrames(*movie), FlmStatus::ok);
+    Bytes upgraded = readBytes(dir / "new.flm");
+    Bytes saved = readBytes(dir / "saved.flm");
+    ASSERT_EQ(upgraded.size(), 608u + 7680);
+    // Open stamps a version-0 movie with the time it was read; the saves ran moments apart.
+    for (std::size_t at = 16; at < 24; ++at)
+        upgraded[at] = saved[at] = 0;
+    EXPECT_EQ(upgraded, saved);
+
+    // In place: the file becomes version 1.
+    ASSERT_EQ(tool({"upgrade", dir / "old.flm", dir / "old.flm"}).status, 0);
+    EXPECT_EQ(readBytes(dir / "old.flm").size(), 608u + 7680);
+    EXPECT_EQ(readBytes(dir / "old.flm")[3], 1);
+}
+
+TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
+{
+    writeBytes(dir / "keep.flm", {7, 7, 7});
+    // Noise compresses badly, so its PNG pictures are large too.
+    const FlmFields noise = flmFields(48, 32, 3);
+    writeBytes(dir / "noise.flm", flmFile(noise, patternData(48 * 32 * 3)));
+    // Files may not grow beyond one block; the signal is ignored, so writes fail with an error.
+    const std::string limited = "trap '' XFSZ; ulimit -f 1;";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"to-y4m", dir / "movie.flm", dir / "keep.flm"},
+             {"upgrade", dir / "movie.flm", dir / "keep.flm"},
+             {"export", dir / "movie.flm", dir / "keep.flm", "--frame", "2"},
+             {"export", "--png", dir / "noise.flm", dir / "keep.flm"}}) {
+        const ProgramRun run = tool(args, limited);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_NE(run.err.find(dir / "keep.flm"), std::string::npos) << run.err;
+        EXPECT_EQ(readBytes(dir / "keep.flm"), (Bytes{7, 7, 7}));
+        EXPECT_EQ(dir.names(), (std::set<std::string>{"movie.flm", "noise.flm", "keep.flm"}));
+    }
+}
+
+// Headers with every field at its extremes and damaged data: the tool answers 0 or 1, never
+// crashes, and only ever writes complete files.
+TEST(FlmToolHostileFiles, NeverCrashTheTool)
+{
+    TempDir dir;
+    // Streams of every frame are tried only on the files of few frames: 65,535 black frames
+    // would be a correct stream of many gigabytes.
+    std::vector<std::pair<Bytes, bool>> files;
+    for (std::uint16_t width : {1, 3, 384, 385}) {
+        for (std::uint16_t frames : {1, 7, 65535}) {
+            for (std::int64_t dataLength : {std::int64_t{0}, std::int64_t{5}, std::int64_t{0xFFFFFFFF}}) {
+                FlmFields s;
+                s.width = width;
+                s.height = 288;
+                s.frames = frames;
+                s.length = frames % 2 ? 0 : 0xFFFFFFFF;
+                s.dataLength = dataLength;
+                Bytes file = flmFile(s, patternData(1000));
+                // A data offset far beyond the end of the file.
+                if (frames == 7)
+                    put32(file, 604, 0xFFFFFFF0);
+                files.push_back({file, frames < 100});
+            }
+        }
+    }
+    files.push_back({flmFileVersion0(0xFFFF, 0xFFFF, 0xFFFF, {}), false});
+    files.push_back({flmFileVersion0(1, 1, 0xFFFF, {1, 2, 3}), true});
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        writeBytes(dir / "h.flm", files[i].first);
+        std::vector<std::vector<std::string>> commands = {{"info", dir / "h.flm", "--json"},
+                                                          {"export", dir / "h.flm", dir / "h.bmp", "--frame", "7"}};
+        if (files[i].second)
+            commands.push_back({"to-y4m", dir / "h.flm", dir / "h.y4m"});
+        for (const std::vector<std::string>& args : commands) {
+            const ProgramRun run = tool(args);
+            EXPECT_TRUE(run.status == 0 || run.status == 1) << "file " << i << " " << args[0] << ": " << run.err;
+        }
+        std::error_code error;
+        std::filesystem::remove(dir / "h.bmp", error);
+        std::filesystem::remove(dir / "h.y4m", error);
+        ASSERT_EQ(dir.names(), std::set<std::string>{"h.flm"}) << "file " << i;
+    }
+}
+
+} // namespace
+} // namespace zentavio

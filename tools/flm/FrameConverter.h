@@ -1,0 +1,37 @@
+#pragma once
+
+// Card frames into the pictures the tool writes: the bitmap export's 5-6-5 pixels, the same
+// pixels as 24-bit RGB, and Y4M frames of those RGB pixels. Every table is built once, not per
+// frame as the recorder's export rebuilds its display table.
+
+#include <cstdint>
+#include <vector>
+
+#include "video/Y4m.h"
+
+namespace zentavio::flm {
+
+class FrameConverter {
+public:
+    FrameConverter(std::uint16_t width, std::uint16_t height);
+
+    // The frame through the 5-6-5 table, as the export converts it; valid until the next call.
+    const std::vector<std::uint16_t>& pixels565(const std::uint8_t* card);
+    // The export's colours as red, green, blue bytes, top row first.
+    void rgb(const std::uint8_t* card, std::vector<std::uint8_t>& out);
+    // The frame as `writer` writes the RGB picture of rgb(): writer.recordBytes() at `out`.
+    void y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out);
+
+private:
+    std::uint16_t width_;
+    std::uint16_t height_;
+    std::vector<std::uint16_t> table565_;
+    std::vector<std::uint16_t> pixels_;
+    // Pixel codes come out of the colour conversion through a table that holds each code
+    // itself; the palette holds the Y4M samples of each code's 5-6-5 colour.
+    std::vector<std::uint16_t> codeTable_;
+    std::vector<std::uint64_t> palette_;
+    std::vector<std::uint16_t> codes_;
+};
+
+} // namespace zentavio::flm

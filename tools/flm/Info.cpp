@@ -1,0 +1,145 @@
+#include "Info.h"
+
+#include <cstdio>
+
+namespace zentavio::flm {
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F; the five the code page leaves free map to themselves.
+constexpr char32_t windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string stamp(std::uint16_t date, std::uint16_t time)
+{
+    return formatDate(date) + ", " + formatTime(time);
+}
+
+std::string seconds(std::uint32_t hundredths)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", hundredths / 100.0);
+    return text;
+}
+
+} // namespace
+
+std::string ansiToUtf8(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text)
+        appendUtf8(out, c >= 0x80 && c < 0xA0 ? windows1252High[c - 0x80] : char32_t{c});
+    return out;
+}
+
+namespace {
+
+// Backslash escapes of the common control characters; the others as \xNN on a line, as
+// \u00NN in JSON, where the quote is escaped too.
+std::string escaped(const std::string& text, bool json)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '"':
+            out += json ? "\\\"" : "\"";
+            break;
+        default:
+            if (c < 0x20 || (!json && c == 0x7F)) {
+                char code[8];
+                std::snprintf(code, sizeof code, json ? "\\u%04x" : "\\x%02X", c);
+                out += code;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string escapeLine(const std::string& text)
+{
+    return escaped(text, false);
+}
+
+std::string jsonString(const std::string& text)
+{
+    return "\"" + escaped(text, true) + "\"";
+}
+
+std::string infoText(const FlmReader& reader)
+{
+    const MovieHeader& h = reader.header();
+    // The oldest layout has no texts and no dates; the dialog says so.
+    const bool old = reader.oldVersion();
+    const std::string undefined = "undefined";
+    std::string out;
+    auto line = [&](const char* name, const std::string& value) { out += std::string(name) + ": " + value + "\n"; };
+    line("version", std::to_string(h.fileVersion) + ".0");
+    line("width", std::to_string(h.frameWidth));
+    line("height", std::to_string(h.frameHeight));
+    line("frames", std::to_string(h.frameCount));
+    line("length", seconds(h.movieLength));
+    line("data length", std::to_string(h.dataLength));
+    line("data offset", std::to_string(reader.dataStart()));
+    line("recorded", old ? undefined : stamp(h.recordedDate, h.recordedTime));
+    line("changed", old ? undefined : stamp(h.changedDate, h.changedTime));
+    line("author", old ? undefined : escapeLine(ansiToUtf8(headerText(h.author))));
+    line("company", old ? undefined : escapeLine(ansiToUtf8(headerText(h.company))));
+    line("information", old ? "" : escapeLine(ansiToUtf8(headerText(h.information))));
+    return out;
+}
+
+std::string infoJson(const FlmReader& reader)
+{
+    const MovieHeader& h = reader.header();
+    const bool old = reader.oldVersion();
+    auto text = [&](const std::string& value) { return old ? std::string("null") : jsonString(ansiToUtf8(value)); };
+    std::string out = "{";
+    out += "\"version\": " + std::to_string(h.fileVersion);
+    out += ", \"width\": " + std::to_string(h.frameWidth);
+    out += ", \"height\": " + std::to_string(h.frameHeight);
+    out += ", \"frames\": " + std::to_string(h.frameCount);
+    out += ", \"length\": " + std::to_string(h.movieLength);
+    out += ", \"dataLength\": " + std::to_string(h.dataLength);
+    out += ", \"dataOffset\": " + std::to_string(reader.dataStart());
+    out += ", \"recorded\": " + text(stamp(h.recordedDate, h.recordedTime));
+    out += ", \"changed\": " + text(stamp(h.changedDate, h.changedTime));
+    out += ", \"author\": " + text(headerText(h.author));
+    out += ", \"company\": " + text(headerText(h.company));
+    out += ", \"information\": " + text(headerText(h.information));
+    out += std::string(", \"consistent\": ") + (reader.consistent() ? "true" : "false");
+    return out + "}\n";
+}
+
+} // namespace zentavio::flm

@@ -1,0 +1,64 @@
+#include "Output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace zentavio::flm {
+
+bool Output::open(const std::string& path)
+{
+    toStandardOutput_ = path == "-";
+    error_ = 0;
+    if (toStandardOutput_)
+        return true;
+    if (!file_.create(path)) {
+        error_ = file_.error();
+        return false;
+    }
+    return true;
+}
+
+bool Output::write(const void* data, std::size_t bytes)
+{
+    if (!toStandardOutput_) {
+        if (file_.write(data, bytes))
+            return true;
+        error_ = file_.error();
+        return false;
+    }
+    if (std::fwrite(data, 1, bytes, stdout) == bytes)
+        return true;
+    error_ = errno ? errno : EIO;
+    return false;
+}
+
+bool Output::finish()
+{
+    if (toStandardOutput_) {
+        if (std::fflush(stdout) == 0)
+            return true;
+        error_ = errno ? errno : EIO;
+        return false;
+    }
+    if (file_.commit())
+        return true;
+    error_ = file_.error();
+    return false;
+}
+
+std::string Output::error() const
+{
+    return error_ ? std::strerror(error_) : "cannot be written";
+}
+
+bool writeWholeFile(const std::string& path, const void* data, std::size_t bytes, std::string& error)
+{
+    Output output;
+    if (output.open(path) && output.write(data, bytes) && output.finish())
+        return true;
+    error = output.error();
+    return false;
+}
+
+} // namespace zentavio::flm

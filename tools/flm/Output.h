@@ -1,0 +1,31 @@
+#pragma once
+
+// Where a command's result goes: standard output for "-", else a file that appears only once it
+// is complete.
+
+#include <cstddef>
+#include <string>
+
+#include "platform/ReplacementFile.h"
+
+namespace zentavio::flm {
+
+class Output {
+public:
+    bool open(const std::string& path);
+    bool write(const void* data, std::size_t bytes);
+    // Puts the file in place; false when that fails (the file is then removed).
+    bool finish();
+    // Why the last call failed.
+    std::string error() const;
+
+private:
+    bool toStandardOutput_ = false;
+    int error_ = 0;
+    platform::ReplacementFile file_;
+};
+
+// Writes a whole file at once, so that it appears complete or not at all.
+bool writeWholeFile(const std::string& path, const void* data, std::size_t bytes, std::string& error);
+
+} // namespace zentavio::flm

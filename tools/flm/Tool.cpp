@@ -1,0 +1,385 @@
+#include "Tool.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <thread>
+
+#include "Arguments.h"
+#include "FrameConverter.h"
+#include "Info.h"
+#include "Output.h"
+#include "Png.h"
+#include "WorkerThreads.h"
+#include "movie/FlmReader.h"
+#include "movie/FlmWriter.h"
+#include "movie/FrameExport.h"
+#include "video/PixelEncoder.h"
+#include "video/Y4m.h"
+
+namespace zentavio::flm {
+namespace {
+
+constexpr const char* toolHelp =
+    "Usage: zentavio-flm COMMAND [OPTIONS] FILES\n"
+    "\n"
+    "FLM movies of the Zentavio recorder on the command line.\n"
+    "\n"
+    "Commands:\n"
+    "  info FILE [--json]                  show the movie's header\n"
+    "  export FILE OUT [--frame N | --all] [--png]\n"
+    "                                      write frames as 24-bit BMP/DIB (or PNG) pictures\n"
+    "  to-y4m FILE [OUT|-] [--444]         write the movie as a YUV4MPEG2 stream\n"
+    "  from-y4m IN OUT.flm                 make a movie from a YUV4MPEG2 stream\n"
+    "  upgrade IN OUT                      rewrite a movie of any version as version 1\n"
+    "\n"
+    "Options may stand before or after the file names; \"--\" ends them.\n"
+    "\"zentavio-flm COMMAND --help\" tells more of each command.\n"
+    "Exit status: 0 success, 1 a file could not be read or written, 2 bad usage.\n";
+
+struct Command {
+    const char* name;
+    std::size_t leastFiles;
+    std::size_t mostFiles;
+    std::set<std::string> flags;
+    std::set<std::string> valued;
+    const char* help;
+    std::function<int(const Arguments&)> run;
+};
+
+void complain(const std::string& file, const std::string& reason)
+{
+    std::fprintf(stderr, "zentavio-flm: %s: %s\n", file.c_str(), reason.c_str());
+}
+
+int usageError(const std::string& command, const std::string& reason)
+{
+    std::fprintf(stderr, "zentavio-flm: %s%s%s\nTry \"zentavio-flm %s--help\".\n", command.c_str(),
+                 command.empty() ? "" : ": ", reason.c_str(), command.empty() ? "" : (command + " ").c_str());
+    return exitUsage;
+}
+
+int badFile(const std::string& file, const std::string& reason)
+{
+    complain(file, reason);
+    return exitBadFile;
+}
+
+// Opens a movie as the recorder's Open does and refuses what Open refuses, with its reason.
+int openMovie(FlmReader& reader, const std::string& path)
+{
+    const FlmStatus status = reader.open(path);
+    if (status == FlmStatus::badFormat)
+        return badFile(path, std::string(flmStatusText(status)) + ": " + reader.problem());
+    if (status != FlmStatus::ok)
+        return badFile(path, flmStatusText(status));
+    if (reader.header().frameCount == 0)
+        return badFile(path, flmStatusText(FlmStatus::noFrames));
+    return exitSuccess;
+}
+
+int infoCommand(const Arguments& args)
+{
+    const std::string& path = args.files()[0];
+    FlmReader reader;
+    if (const int status = openMovie(reader, path))
+        return status;
+    const std::string text = args.has("--json") ? infoJson(reader) : infoText(reader);
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? exitSuccess : badFile("standard output", std::strerror(errno));
+}
+
+bool endsWith(const std::string& text, const std::string& tail)
+{
+    if (text.size() < tail.size())
+        return false;
+    return std::equal(tail.rbegin(), tail.rend(), text.rbegin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+int exportCommand(const Arguments& args)
+{
+    const std::string& path = args.files()[0];
+    const std::string& out = args.files()[1];
+    if (args.has("--all") && args.has("--frame"))
+        return usageError("export", "--frame and --all exclude each other");
+    unsigned long only = 1;
+    if (args.has("--frame") && (only = parseCount(args.value("--frame"), 65535)) == 0)
+        return usageError("export", "--frame needs a frame number from 1 on");
+
+    FlmReader reader;
+    if (const int status = openMovie(reader, path))
+        return status;
+    const MovieHeader& h = reader.header();
+    if (only > h.frameCount)
+        return badFile(path, "the movie has only " + std::to_string(h.frameCount) + " frames");
+    const bool png = args.has("--png") || endsWith(out, ".png");
+    const unsigned first = args.has("--all") ? 1 : static_cast<unsigned>(only);
+    const unsigned last = args.has("--all") ? h.frameCount : static_cast<unsigned>(only);
+
+    FrameConverter converter(h.frameWidth, h.frameHeight);
+    std::vector<std::uint8_t> frame(std::size_t{h.frameWidth} * h.frameHeight);
+    std::vector<std::uint8_t> rgb;
+    for (unsigned n = first; n <= last; ++n) {
+        const std::string name = args.has("--all") ? numberedExportName(out, n) : out;
+        reader.readFrame(static_cast<std::uint16_t>(n), frame.data());
+        std::string error = "cannot be written";
+        bool written = false;
+        if (png) {
+            converter.rgb(frame.data(), rgb);
+            const std::vector<std::uint8_t> file = encodePng(rgb.data(), h.frameWidth, h.frameHeight);
+            written = writeWholeFile(name, file.data(), file.size(), error);
+        } else {
+            written = writeBitmapFile(name, converter.pixels565(frame.data()).data(), h.frameWidth, h.frameHeight) == 0;
+        }
+        if (!written)
+            return badFile(name, error);
+    }
+    return exitSuccess;
+}
+
+// The movie's rate as a fraction: frameCount frames in `length` hundredths of a second. Without
+// a length the recorder's start-up rate of 12.5 frames a second stands in.
+void movieRate(const MovieHeader& h, std::uint32_t& numerator, std::uint32_t& denominator)
+{
+    std::uint64_t n = std::uint64_t{h.frameCount} * 100;
+    std::uint64_t d = h.movieLength;
+    if (d == 0 || n == 0) {
+        n = 25;
+        d = 2;
+    }
+    const std::uint64_t common = std::gcd(n, d);
+    numerator = static_cast<std::uint32_t>(n / common);
+    denominator = static_cast<std::uint32_t>(d / common);
+}
+
+int toY4mCommand(const Arguments& args)
+{
+    const std::string& path = args.files()[0];
+    const std::string out = args.files().size() > 1 ? args.files()[1] : "-";
+    FlmReader reader;
+    if (const int status = openMovie(reader, path))
+        return status;
+    const MovieHeader& h = reader.header();
+    Y4mFormat format;
+    format.width = h.frameWidth;
+    format.height = h.frameHeight;
+    format.chroma = args.has("--444") ? Y4mChroma::c444 : Y4mChroma::c420jpeg;
+    movieRate(h, format.rateNumerator, format.rateDenominator);
+    const Y4mWriter writer(format);
+
+    Output output;
+    const std::string outName = out == "-" ? "standard output" : out;
+    const std::string header = writer.streamHeader();
+    if (!output.open(out) || !output.write(header.data(), header.size()))
+        return badFile(outName, output.error());
+    // Frames are converted in batches, a share of each batch a thread, while the batch before
+    // is written; the stream keeps the frames' order.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
+    const std::size_t recordBytes = static_cast<std::size_t>(writer.recordBytes());
+    // Small frames go in larger batches, so that waking the threads does not outweigh the work.
+    const unsigned batch = static_cast<unsigned>(
+        std::clamp<std::uint64_t>((std::uint64_t{8} << 20) / recordBytes, threads * 4, 0xFFFF));
+    std::vector<std::uint8_t> records[2] = {std::vector<std::uint8_t>(batch * recordBytes),
+                                            std::vector<std::uint8_t>(batch * recordBytes)};
+    std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
+    std::vector<std::vector<std::uint8_t>> frames(threads, std::vector<std::uint8_t>(frameBytes));
+    WorkerThreads workers(threads);
+    unsigned waiting = 0; // frames of the previous batch still to be written
+    bool failed = false;
+    for (unsigned first = 1; first <= h.frameCount + batch && !failed; first += batch) {
+        const unsigned count = first <= h.frameCount ? std::min<unsigned>(batch, h.frameCount - first + 1) : 0;
+        std::uint8_t* target = records[(first / batch) % 2].data();
+        const std::uint8_t* previous = records[(first / batch + 1) % 2].data();
+        workers.start([&, first, count, target](unsigned share) {
+            for (unsigned k = share; k < count; k += threads) {
+                reader.readFrame(static_cast<std::uint16_t>(first + k), frames[share].data());
+                converters[share].y4mFrame(frames[share].data(), writer, target + k * recordBytes);
+            }
+        });
+        if (waiting > 0)
+            failed = !output.write(previous, waiting * recordBytes);
+        workers.wait();
+        waiting = count;
+    }
+    if (failed)
+        return badFile(outName, output.error());
+    return output.finish() ? exitSuccess : badFile(outName, output.error());
+}
+
+int fromY4mCommand(const Arguments& args)
+{
+    const std::string& in = args.files()[0];
+    const std::string& out = args.files()[1];
+    const std::string inName = in == "-" ? "standard input" : in;
+    Y4mReader reader;
+    if (reader.open(in) != Y4mStatus::ok)
+        return badFile(inName, reader.problem());
+    const Y4mFormat& format = reader.format();
+    // The card's capture window: a width of whole groups of 8, centred in the picture.
+    const int width = std::min(format.width, int{FrameStore::cardWidth}) / 8 * 8;
+    const int height = std::min(format.height, int{FrameStore::cardHeight});
+    if (width == 0)
+        return badFile(inName, "frames narrower than 8 pixels cannot be recorded");
+    const int left = (format.width - width) / 2;
+    const int top = (format.height - height) / 2;
+    const std::uint64_t frameBytes = std::uint64_t(width) * height;
+    const std::uint64_t mostFrames = std::min<std::uint64_t>(0xFFFF, 0xFFFFFFFFull / frameBytes);
+
+    MovieHeader header;
+    initHeader(header, nullptr);
+    header.frameWidth = static_cast<std::uint16_t>(width);
+    header.frameHeight = static_cast<std::uint16_t>(height);
+    FlmWriter writer;
+    if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
+        return badFile(out, flmStatusText(status));
+
+    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> card(frameBytes);
+    std::uint64_t frames = 0;
+    for (;;) {
+        const Y4mStatus status = reader.readFrame(rgb);
+        if (status == Y4mStatus::endOfStream)
+            break;
+        if (status != Y4mStatus::ok)
+            return badFile(inName, reader.problem());
+        if (frames == mostFrames) {
+            complain(inName, "only the first " + std::to_string(mostFrames) +
+                                 " frames fit into an FLM movie; the rest is left out");
+            break;
+        }
+        const long stride = long{format.width} * 3;
+        encodeFrame(rgb.data() + (std::size_t(top) * format.width + left) * 3, stride, width, height, card.data());
+        if (const FlmStatus written = writer.writeFrame(card.data()); written != FlmStatus::ok)
+            return badFile(out, flmStatusText(written));
+        ++frames;
+    }
+    if (frames == 0)
+        return badFile(inName, "the stream has no frames");
+    std::uint64_t numerator = format.rateNumerator;
+    std::uint64_t denominator = format.rateDenominator;
+    if (numerator == 0 || denominator == 0) {
+        numerator = 25;
+        denominator = 1;
+    }
+    const std::uint64_t length = (frames * 100 * denominator + numerator / 2) / numerator;
+    writer.writtenHeader().movieLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, 0xFFFFFFFF));
+    const FlmStatus committed = writer.commit();
+    return committed == FlmStatus::ok ? exitSuccess : badFile(out, flmStatusText(committed));
+}
+
+int upgradeCommand(const Arguments& args)
+{
+    const std::string& in = args.files()[0];
+    const std::string& out = args.files()[1];
+    FlmReader reader;
+    if (const int status = openMovie(reader, in))
+        return status;
+    std::unique_ptr<FrameStore> movie;
+    if (const FlmStatus status = reader.load(movie, 16); status != FlmStatus::ok)
+        return badFile(in, flmStatusText(status));
+    MovieHeader header = reader.header();
+    FlmWriter writer;
+    FlmStatus status = writer.create(out, header);
+    if (status == FlmStatus::ok)
+        status = writer.writeFrames(*movie);
+    return status == FlmStatus::ok ? exitSuccess : badFile(out, flmStatusText(status));
+}
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table = {
+        {"info", 1, 1, {"--json"}, {},
+         "Usage: zentavio-flm info FILE [--json]\n"
+         "\n"
+         "Shows the movie's header as the recorder's movie information does, one \"name: value\"\n"
+         "a line: version, width, height, frames, length (seconds), data length, data offset,\n"
+         "recorded, changed, author, company, information. Line breaks and other control\n"
+         "characters in the texts are written as backslash escapes.\n"
+         "\n"
+         "  --json  one JSON object: version, width, height, frames, length (hundredths of a\n"
+         "          second), dataLength, dataOffset, recorded, changed, author, company,\n"
+         "          information (null for version 0, which has no dates or texts), and\n"
+         "          consistent (whether data length, frame figures and file length agree)\n",
+         infoCommand},
+        {"export", 2, 2, {"--all", "--png"}, {"--frame"},
+         "Usage: zentavio-flm export FILE OUT [--frame N | --all] [--png]\n"
+         "\n"
+         "Writes frames as the recorder's export does: uncompressed 24-bit bitmaps through the\n"
+         "5-6-5 colour table (.BMP and .DIB hold the same bytes).\n"
+         "\n"
+         "  --frame N  frame N, counted from 1 (the default: frame 1), to OUT\n"
+         "  --all      every frame, named as the recorder names them: OUT's name cut to 5\n"
+         "             characters, the frame number in three digits, OUT's extension\n"
+         "             (OUT /pics/HOLIDAY.BMP: /pics/HOLID001.BMP, /pics/HOLID002.BMP, ...)\n"
+         "  --png      PNG pictures of the same pixels (also when OUT ends in .png)\n",
+         exportCommand},
+        {"to-y4m", 1, 2, {"--444"}, {},
+         "Usage: zentavio-flm to-y4m FILE [OUT|-] [--444]\n"
+         "\n"
+         "Writes the movie as a YUV4MPEG2 stream (BT.601, limited range) to OUT or, without\n"
+         "OUT or with -, to standard output. The frame rate is the movie's frame count over\n"
+         "its length (12.5 frames a second for a movie without a length).\n"
+         "\n"
+         "  --444  full colour resolution (C444) instead of 4:2:0 (C420jpeg)\n",
+         toY4mCommand},
+        {"from-y4m", 2, 2, {}, {},
+         "Usage: zentavio-flm from-y4m IN OUT.flm\n"
+         "\n"
+         "Encodes the frames of a YUV4MPEG2 stream (IN, or - for standard input) into the\n"
+         "capture card's pixel format and saves them as a version-1 FLM movie. Pictures larger\n"
+         "than the card's 384 x 288 are cropped to their centre, as the card's capture window\n"
+         "is; the width is cut to a multiple of 8. The movie's length follows the stream's\n"
+         "frame rate (25 frames a second when the stream gives none).\n",
+         fromY4mCommand},
+        {"upgrade", 2, 2, {}, {},
+         "Usage: zentavio-flm upgrade IN OUT\n"
+         "\n"
+         "Opens a movie of any file version as the recorder's Open does and writes it as its\n"
+         "Save does: version 1, the frame data right after the header, a consistent data\n"
+         "length. OUT may be IN itself.\n",
+         upgradeCommand},
+    };
+    return table;
+}
+
+} // namespace
+
+int runTool(const std::vector<std::string>& words)
+{
+    if (words.empty())
+        return usageError("", "no command given");
+    const std::string& name = words[0];
+    if (name == "--help" || name == "-h" || name == "help") {
+        std::fputs(toolHelp, stdout);
+        return exitSuccess;
+    }
+    const auto& table = commands();
+    const auto command = std::find_if(table.begin(), table.end(), [&](const Command& c) { return name == c.name; });
+    if (command == table.end())
+        return usageError("", name[0] == '-' ? "the command comes first, then its options" : "unknown command " + name);
+
+    std::set<std::string> flags = command->flags;
+    flags.insert("--help");
+    Arguments args;
+    if (!args.parse(std::vector<std::string>(words.begin() + 1, words.end()), flags, command->valued))
+        return usageError(name, args.error());
+    if (args.has("--help")) {
+        std::fputs(command->help, stdout);
+        return exitSuccess;
+    }
+    const std::size_t files = args.files().size();
+    if (files < command->leastFiles)
+        return usageError(name, "too few file names");
+    if (files > command->mostFiles)
+        return usageError(name, "too many file names");
+    return command->run(args);
+}
+
+} // namespace zentavio::flm
