@@ -26,8 +26,8 @@ TEST_P(LanguageSetting, ChoosesMenuAndTexts)
         start(platform::DisplayMode::rgb565, c.sLanguage);
     } else {
         // A win.ini without the key.
-        std::ofstream(folder.file("win.ini")) << "[intl]\nsCountry=Deutschland\n";
-        setenv("WININI", folder.file("win.ini").c_str(), 1);
+        std::ofstream((folder / "win.ini")) << "[intl]\nsCountry=Deutschland\n";
+        setenv("WININI", (folder / "win.ini").c_str(), 1);
         app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio"}, p::swShowNormal, card.get());
         app->start();
         pump();
@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleWithoutProfile,
 
 TEST(Profile, ReadsSectionsAndKeysWithoutRegardToCase)
 {
-    TempFolder folder;
-    std::ofstream(folder.file("w.ini")) << "; comment\n[Windows]\nsLanguage=xyz\n[INTL]\n  SLANGUAGE = \"enu\" \niCountry=49\n";
-    setenv("WININI", folder.file("w.ini").c_str(), 1);
+    test::TempDir folder;
+    std::ofstream((folder / "w.ini")) << "; comment\n[Windows]\nsLanguage=xyz\n[INTL]\n  SLANGUAGE = \"enu\" \niCountry=49\n";
+    setenv("WININI", (folder / "w.ini").c_str(), 1);
     EXPECT_EQ(p::getProfileString("intl", "sLanguage", "deu", 9), "enu");
     EXPECT_EQ(p::getProfileString("intl", "iCountry", "1", 9), "49");
     EXPECT_EQ(p::getProfileString("intl", "sMissing", "deu", 9), "deu");

@@ -202,7 +202,7 @@ TEST_F(Startup, SoundTrackStaysSilent)
     tick(2);
     window().sound->stop();
     EXPECT_EQ(mci.calls, 0);
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "tmp.wav"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "tmp.wav"));
     app.reset();
     EXPECT_EQ(mci.calls, 0);
     std::filesystem::current_path(cwd);

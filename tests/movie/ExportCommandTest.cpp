@@ -22,12 +22,9 @@ protected:
     }
     std::vector<std::string> files()
     {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder.path()))
-            if (e.path().filename() != "win.ini")
-                names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        std::set<std::string> names = folder.names();
+        names.erase("win.ini");
+        return {names.begin(), names.end()};
     }
 };
 
@@ -46,9 +43,9 @@ TEST_F(ExportCommand, AllFramesGoLastToFirstUnderNumberedNames)
     start();
     FrameStore& movie = giveMovie(160, 120, 3);
     movie.setPosition(2);
-    chooseAndSave(true, false, folder.file("X.BMP"));
+    chooseAndSave(true, false, (folder / "X.BMP"));
     EXPECT_EQ(files(), (std::vector<std::string>{"X001.BMP", "X002.BMP", "X003.BMP"}));
-    EXPECT_EQ(std::filesystem::file_size(folder.file("X001.BMP")), 57'654u);
+    EXPECT_EQ(std::filesystem::file_size((folder / "X001.BMP")), 57'654u);
     EXPECT_EQ(movie.position(), 2) << "the position before the export";
     EXPECT_TRUE(host.boxes.empty()) << "3 frames need no warning";
     EXPECT_EQ(host.fileDialogs.back().wildcard, "*.bmp");
@@ -59,11 +56,11 @@ TEST_F(ExportCommand, SameBytesAsTheExportModule)
 {
     start();
     FrameStore& movie = giveMovie(64, 48, 2);
-    chooseAndSave(false, true, folder.file("one.dib"));
+    chooseAndSave(false, true, (folder / "one.dib"));
     std::vector<std::uint16_t> table(32768);
     movie.setPosition(1);
-    ASSERT_EQ(exportFrame(folder.file("module.dib"), &movie, table.data(), 16), 0);
-    std::ifstream a(folder.file("one.dib"), std::ios::binary), b(folder.file("module.dib"), std::ios::binary);
+    ASSERT_EQ(exportFrame((folder / "module.dib"), &movie, table.data(), 16), 0);
+    std::ifstream a((folder / "one.dib"), std::ios::binary), b((folder / "module.dib"), std::ios::binary);
     EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
 }
 
@@ -78,7 +75,7 @@ TEST_F(ExportCommand, DurationWarningFromTwentyFrames)
         giveMovie(8, 8, c.frames);
         host.boxes.clear();
         host.answerBoxes({p::idCancel});
-        chooseAndSave(true, false, folder.file("f.bmp"));
+        chooseAndSave(true, false, (folder / "f.bmp"));
         if (c.text.empty()) {
             EXPECT_TRUE(host.boxes.empty());
             EXPECT_EQ(files().size(), c.frames);
@@ -123,7 +120,7 @@ TEST_F(ExportCommand, DisplayKeepsItsColoursAfterAnExportOn555)
 {
     start(p::DisplayMode::rgb555);
     giveMovie(8, 8, 1);
-    chooseAndSave(false, false, folder.file("a.bmp"));
+    chooseAndSave(false, false, (folder / "a.bmp"));
     const auto* table = static_cast<const std::uint16_t*>(p::globalLock(window().colorTableHandle));
     EXPECT_EQ(table[0x41EF], 0x41F0) << "the 5-5-5 entry again";
     p::globalUnlock(window().colorTableHandle);

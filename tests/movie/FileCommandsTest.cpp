@@ -1,10 +1,5 @@
 #include "support/RecorderFixture.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstring>
 
 #include "platform/DateTime.h"
@@ -14,71 +9,46 @@ namespace {
 
 namespace p = platform;
 
-// Bytes of an FLM file made by hand, so that every field can be what a test needs.
-struct FlmBytes {
-    std::vector<std::uint8_t> bytes;
+using test::Bytes;
 
-    static FlmBytes version1(std::uint16_t w, std::uint16_t h, std::uint16_t n, std::uint32_t length = 500,
-                             std::uint8_t version = 1, std::uint32_t dataOffset = 608)
-    {
-        MovieHeader header{};
-        std::memcpy(header.magic, "FLM", 3);
-        header.fileVersion = version;
-        header.frameWidth = w;
-        header.frameHeight = h;
-        header.frameCount = n;
-        header.movieLength = length;
-        header.formatTag = 16;
-        header.recordedDate = packDate(1993, 6, 9);
-        header.recordedTime = packTime(14, 32, 10);
-        header.changedDate = packDate(1993, 6, 10);
-        header.changedTime = packTime(9, 0, 0);
-        std::strcpy(header.author, "Mustermann");
-        std::strcpy(header.company, "Velmaro");
-        std::strcpy(header.information, "line one\r\nline two");
-        header.dataLength = std::uint32_t{w} * h * n;
-        header.dataOffset = dataOffset;
-        FlmBytes f;
-        const auto* raw = reinterpret_cast<const std::uint8_t*>(&header);
-        f.bytes.assign(raw, raw + sizeof header);
-        f.bytes.resize(dataOffset, 0xEE);
-        for (unsigned k = 0; k < n; ++k)
-            f.bytes.insert(f.bytes.end(), std::size_t{w} * h, static_cast<std::uint8_t>((k + 1) * 8));
-        return f;
-    }
-
-    static FlmBytes version0(std::uint16_t halfWidth, std::uint16_t h, std::uint16_t n, std::size_t dataBytes)
-    {
-        FlmBytes f;
-        f.bytes = {'F', 'L', 'M', 0};
-        for (std::uint16_t v : {halfWidth, h, n}) {
-            f.bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
-            f.bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-        }
-        for (std::size_t i = 0; i < dataBytes; ++i)
-            f.bytes.push_back(static_cast<std::uint8_t>(8 * (1 + i / (std::size_t{halfWidth} * 2 * h))));
-        return f;
-    }
-
-    void save(const std::string& path) const
-    {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-    }
-};
-
-std::vector<std::uint8_t> readFile(const std::string& path)
+// Frames in which every byte of frame k is 8 k.
+Bytes numberedFrames(std::size_t frameBytes, std::size_t bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Bytes data(bytes);
+    for (std::size_t i = 0; i < bytes; ++i)
+        data[i] = static_cast<std::uint8_t>(8 * (1 + i / frameBytes));
+    return data;
+}
+
+// A version-1 (or later) file with texts and stamps, its frames numbered.
+Bytes version1(std::uint16_t w, std::uint16_t h, std::uint16_t n, std::uint32_t length = 500, std::uint8_t version = 1,
+               std::uint32_t dataOffset = 608)
+{
+    test::FlmFields fields = test::flmFields(w, h, n, version);
+    fields.length = length;
+    fields.dataOffset = dataOffset;
+    fields.author = "Mustermann";
+    fields.company = "Velmaro";
+    fields.information = "line one\r\nline two";
+    fields.recordedDate = packDate(1993, 6, 9);
+    fields.recordedTime = packTime(14, 32, 10);
+    fields.changedDate = packDate(1993, 6, 10);
+    fields.changedTime = packTime(9, 0, 0);
+    const std::size_t frame = std::size_t{w} * h;
+    return test::flmFile(fields, numberedFrames(frame ? frame : 1, frame * n));
+}
+
+Bytes version0(std::uint16_t halfWidth, std::uint16_t h, std::uint16_t n, std::size_t dataBytes)
+{
+    return test::flmFileVersion0(halfWidth, h, n, numberedFrames(std::size_t{halfWidth} * 2 * h, dataBytes));
 }
 
 class FileCommands : public RecorderFixture {
 protected:
-    std::string write(const FlmBytes& f, const std::string& name = "movie.flm")
+    std::string write(const Bytes& file, const std::string& name = "movie.flm")
     {
-        const std::string path = folder.file(name);
-        f.save(path);
+        const std::string path = folder / name;
+        test::writeBytes(path, file);
         return path;
     }
     void open(const std::string& path)
@@ -106,7 +76,7 @@ protected:
 TEST_F(FileCommands, OpenShowsTheFirstFrameAndTheMovie)
 {
     start();
-    const std::string path = write(FlmBytes::version1(160, 120, 25));
+    const std::string path = write(version1(160, 120, 25));
     open(path);
     ASSERT_EQ(host.fileDialogs.size(), 1u);
     EXPECT_EQ(host.fileDialogs[0].templateNumber, 3001);
@@ -142,7 +112,7 @@ TEST_F(FileCommands, EnglishOpenUsesItsTemplate)
 
 struct VersionCase {
     const char* name;
-    FlmBytes file;
+    Bytes file;
     std::vector<std::string> boxes;
     int width, height, frames;
     std::uint32_t length;
@@ -170,15 +140,15 @@ TEST_P(OpenVersion, LoadsWithItsNotes)
 INSTANTIATE_TEST_SUITE_P(
     Versions, OpenVersion,
     ::testing::Values(
-        VersionCase{"Version0", FlmBytes::version0(80, 120, 25, 480000), {"Alte Dateiversion (Film wird trotzdem geladen)"},
+        VersionCase{"Version0", version0(80, 120, 25, 480000), {"Alte Dateiversion (Film wird trotzdem geladen)"},
                     160, 120, 25, 208, 200},
-        VersionCase{"Version2", FlmBytes::version1(64, 48, 3, 77, 2), {"Neuere Dateiversion (Film wird trotzdem geladen)"},
+        VersionCase{"Version2", version1(64, 48, 3, 77, 2), {"Neuere Dateiversion (Film wird trotzdem geladen)"},
                     64, 48, 3, 77, 24},
-        VersionCase{"DataOffset700", FlmBytes::version1(64, 48, 3, 77, 1, 700), {}, 64, 48, 3, 77, 24},
+        VersionCase{"DataOffset700", version1(64, 48, 3, 77, 1, 700), {}, 64, 48, 3, 77, 24},
         VersionCase{"CutAfterHalfItsData",
                     [] {
-                        FlmBytes f = FlmBytes::version1(64, 48, 4);
-                        f.bytes.resize(608 + 2 * 64 * 48);
+                        Bytes f = version1(64, 48, 4);
+                        f.resize(608 + 2 * 64 * 48);
                         return f;
                     }(),
                     {}, 64, 48, 4, 500, 0}),
@@ -188,7 +158,7 @@ TEST_F(FileCommands, Version0SwitchesSynchronousPlayOffAndKeepsItsOffsetsInMemor
 {
     start();
     command(311);
-    open(write(FlmBytes::version0(80, 120, 25, 480000)));
+    open(write(version0(80, 120, 25, 480000)));
     EXPECT_EQ(window().synchronousPlay, 0);
     EXPECT_FALSE(checked(311));
     EXPECT_EQ(window().header.fileVersion, 0);
@@ -209,11 +179,11 @@ class OpenRefused : public FileCommands, public ::testing::WithParamInterface<Re
 TEST_P(OpenRefused, LeavesTheLoadedMovieUntouched)
 {
     start();
-    open(write(FlmBytes::version1(64, 48, 3), "old.flm"));
+    open(write(version1(64, 48, 3), "old.flm"));
     const FrameStore* before = window().movie;
     const std::string name = window().fileName;
     host.boxes.clear();
-    const std::string path = folder.file("bad.flm");
+    const std::string path = (folder / "bad.flm");
     GetParam().make(path);
     open(path);
     ASSERT_EQ(host.boxes.size(), 1u);
@@ -231,13 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); }, "Datei existiert nicht!"},
         RefusalCase{"FLX",
                     [](const std::string& p) {
-                        FlmBytes f = FlmBytes::version1(8, 8, 1);
-                        f.bytes[2] = 'X';
-                        f.save(p);
+                        Bytes f = version1(8, 8, 1);
+                        f[2] = 'X';
+                        test::writeBytes(p, f);
                     },
                     "Dateiformat unbekannt!"},
-        RefusalCase{"WidthZero", [](const std::string& p) { FlmBytes::version1(0, 48, 3).save(p); }, "Dateiformat unbekannt!"},
-        RefusalCase{"BeyondTheCard", [](const std::string& p) { FlmBytes::version1(400, 300, 1).save(p); },
+        RefusalCase{"WidthZero", [](const std::string& p) { test::writeBytes(p, version1(0, 48, 3)); }, "Dateiformat unbekannt!"},
+        RefusalCase{"BeyondTheCard", [](const std::string& p) { test::writeBytes(p, version1(400, 300, 1)); },
                     "Dateiformat unbekannt!"},
         RefusalCase{"Empty", [](const std::string& p) { std::ofstream{p}; }, "Dateiformat unbekannt!"}),
     [](const auto& which) { return std::string(which.param.name); });
@@ -245,28 +215,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileCommands, NoToTheDeleteQuestionKeepsMovieHeaderAndName)
 {
     start();
-    open(write(FlmBytes::version1(64, 48, 3), "first.flm"));
+    open(write(version1(64, 48, 3), "first.flm"));
     const FrameStore* before = window().movie;
     const MovieHeader header = window().header;
     host.answerBoxes({p::idNo});
-    open(write(FlmBytes::version1(160, 120, 5), "second.flm"));
+    open(write(version1(160, 120, 5), "second.flm"));
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Im Speicher befindlichen Film löschen?");
     EXPECT_EQ(host.boxes[0].caption, "Hinweis...");
     EXPECT_EQ(host.boxes[0].flags, p::mbYesNo | p::mbIconQuestion);
     EXPECT_EQ(window().movie, before);
     EXPECT_EQ(std::memcmp(&window().header, &header, sizeof header), 0);
-    EXPECT_EQ(window().fileName, folder.file("first.flm"));
+    EXPECT_EQ(window().fileName, (folder / "first.flm"));
 
     host.answerBoxes({p::idYes});
-    open(folder.file("second.flm"));
+    open((folder / "second.flm"));
     EXPECT_EQ(window().movie->width(), 160);
 }
 
 TEST_F(FileCommands, FileWithoutFramesLeavesNoMovie)
 {
     start();
-    open(write(FlmBytes::version1(64, 48, 0)));
+    open(write(version1(64, 48, 0)));
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Kein Speicherhandle mehr frei oder zuwenig Speicher!"}));
     EXPECT_EQ(window().movie, nullptr);
     EXPECT_EQ(window().shownStore, nullptr);
@@ -275,7 +245,7 @@ TEST_F(FileCommands, FileWithoutFramesLeavesNoMovie)
 TEST_F(FileCommands, MovieTooLargeForMemoryIsReported)
 {
     start();
-    const std::string path = write(FlmBytes::version1(384, 288, 40));
+    const std::string path = write(version1(384, 288, 40));
     p::ScopedMemoryLimit limit(1'000'000);
     open(path);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Kein Speicherhandle mehr frei oder zuwenig Speicher!"}));
@@ -285,9 +255,9 @@ TEST_F(FileCommands, MovieTooLargeForMemoryIsReported)
 TEST_F(FileCommands, SaveRoundTripsByteForByte)
 {
     start();
-    const std::string source = write(FlmBytes::version1(160, 120, 25), "in.flm");
+    const std::string source = write(version1(160, 120, 25), "in.flm");
     open(source);
-    const std::string target = folder.file("out.flm");
+    const std::string target = (folder / "out.flm");
     host.answerFileDialog(target);
     {
         p::ScopedFixedDateTime now({2026, 12, 21, 10, 11, 12});
@@ -297,8 +267,8 @@ TEST_F(FileCommands, SaveRoundTripsByteForByte)
     EXPECT_EQ(host.fileDialogs.back().wildcard, "*.flm");
     EXPECT_TRUE(host.fileDialogs.back().save);
     EXPECT_TRUE(host.boxes.empty());
-    const auto in = readFile(source);
-    const auto out = readFile(target);
+    const auto in = test::readBytes(source);
+    const auto out = test::readBytes(target);
     ASSERT_EQ(out.size(), 608u + 480000u);
     // Everything but the change stamp is the file that was opened.
     EXPECT_TRUE(std::equal(in.begin(), in.begin() + 20, out.begin()));
@@ -323,11 +293,11 @@ TEST_F(FileCommands, SaveRoundTripsByteForByte)
 TEST_F(FileCommands, SavingAnOldOrOddFileWritesTheCurrentLayout)
 {
     start();
-    open(write(FlmBytes::version1(64, 48, 3, 77, 1, 700)));
-    const std::string target = folder.file("re.flm");
+    open(write(version1(64, 48, 3, 77, 1, 700)));
+    const std::string target = (folder / "re.flm");
     host.answerFileDialog(target);
     command(104);
-    const auto out = readFile(target);
+    const auto out = test::readBytes(target);
     ASSERT_EQ(out.size(), 608u + 3u * 64 * 48);
     MovieHeader written;
     std::memcpy(&written, out.data(), sizeof written);
@@ -336,11 +306,11 @@ TEST_F(FileCommands, SavingAnOldOrOddFileWritesTheCurrentLayout)
     EXPECT_EQ(out[608], 8);
 
     host.answerBoxes({p::idYes, p::idOk});
-    open(write(FlmBytes::version0(32, 48, 2, 2 * 64 * 48), "old.flm"));
+    open(write(version0(32, 48, 2, 2 * 64 * 48), "old.flm"));
     host.answerFileDialog(target);
     host.answerBoxes({p::idYes});
     command(104);
-    std::memcpy(&written, readFile(target).data(), sizeof written);
+    std::memcpy(&written, test::readBytes(target).data(), sizeof written);
     EXPECT_EQ(written.fileVersion, 1);
     EXPECT_EQ(window().header.fileVersion, 1) << "saved, the movie is of the current version";
 }
@@ -348,10 +318,10 @@ TEST_F(FileCommands, SavingAnOldOrOddFileWritesTheCurrentLayout)
 TEST_F(FileCommands, SaveAsAsksBeforeOverwritingAFileOrADirectory)
 {
     start();
-    open(write(FlmBytes::version1(64, 48, 3)));
-    const std::string existing = write(FlmBytes::version1(8, 8, 1), "existing.flm");
-    const auto old = readFile(existing);
-    for (const std::string& target : {existing, folder.path().string()}) {
+    open(write(version1(64, 48, 3)));
+    const std::string existing = write(version1(8, 8, 1), "existing.flm");
+    const auto old = test::readBytes(existing);
+    for (const std::string& target : {existing, folder.path()}) {
         host.boxes.clear();
         host.answerFileDialog(target);
         host.answerBoxes({p::idNo});
@@ -361,15 +331,15 @@ TEST_F(FileCommands, SaveAsAsksBeforeOverwritingAFileOrADirectory)
         EXPECT_EQ(host.boxes[0].caption, "Man beachte...");
         EXPECT_EQ(host.boxes[0].flags, p::mbYesNo | p::mbIconExclamation);
     }
-    EXPECT_EQ(readFile(existing), old);
-    EXPECT_EQ(window().fileName, folder.file("movie.flm"));
+    EXPECT_EQ(test::readBytes(existing), old);
+    EXPECT_EQ(window().fileName, (folder / "movie.flm"));
 }
 
 TEST_F(FileCommands, SaveIntoADirectoryNameIsRefused)
 {
     start();
-    open(write(FlmBytes::version1(64, 48, 3)));
-    host.answerFileDialog(folder.path().string());
+    open(write(version1(64, 48, 3)));
+    host.answerFileDialog(folder.path());
     host.answerBoxes({p::idYes});
     command(104);
     EXPECT_EQ(host.boxes.back().text, "Zugriff verweigert!");
@@ -379,31 +349,19 @@ TEST_F(FileCommands, SaveIntoADirectoryNameIsRefused)
 TEST_F(FileCommands, FailedSaveKeepsThePreviousFile)
 {
     start();
-    const std::string path = write(FlmBytes::version1(384, 288, 4), "keep.flm");
+    const std::string path = write(version1(384, 288, 4), "keep.flm");
     open(path);
-    const auto before = readFile(path);
+    const auto before = test::readBytes(path);
     std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        // A disk that takes only 100 KB more: the save comes short.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{100'000, 100'000};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    // A disk that takes only 100 KB more: the save comes short.
+    const int reported = test::runWithFileSizeLimit(100'000, [&] {
         host.boxes.clear();
         command(103);
-        const bool reported = host.boxes.size() == 1 && host.boxes[0].text == "Diskette/Platte/Medium voll!";
-        _exit(reported ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the disk-full box was shown";
-    EXPECT_EQ(readFile(path), before);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"keep.flm", "win.ini"})) << "nothing else left behind";
+        return host.boxes.size() == 1 && host.boxes[0].text == "Diskette/Platte/Medium voll!" ? 0 : 1;
+    });
+    EXPECT_EQ(reported, 0) << "the disk-full box was shown";
+    EXPECT_EQ(test::readBytes(path), before);
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"keep.flm", "win.ini"})) << "nothing else left behind";
 }
 
 TEST_F(FileCommands, LongPathsAreKeptWhole)
@@ -415,7 +373,7 @@ TEST_F(FileCommands, LongPathsAreKeptWhole)
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "holiday-in-rome-1993.flm").string();
     ASSERT_GT(path.size(), 200u);
-    FlmBytes::version1(64, 48, 2).save(path);
+    test::writeBytes(path, version1(64, 48, 2));
     open(path);
     EXPECT_EQ(window().fileName, path);
     command(103);
@@ -426,7 +384,7 @@ TEST_F(FileCommands, LongPathsAreKeptWhole)
 TEST_F(FileCommands, CommandsWaitWhilePlayingOrViewing)
 {
     start();
-    open(write(FlmBytes::version1(64, 48, 3)));
+    open(write(version1(64, 48, 3)));
     command(303);
     tick();
     const auto dialogs = host.fileDialogs.size();
@@ -437,7 +395,7 @@ TEST_F(FileCommands, CommandsWaitWhilePlayingOrViewing)
 
 TEST_F(FileCommands, MovieNamedOnTheCommandLineOpensAfterStartUp)
 {
-    const std::string path = write(FlmBytes::version1(64, 48, 3));
+    const std::string path = write(version1(64, 48, 3));
     p::setDisplayMode(p::DisplayMode::rgb565);
     useLanguageSetting(folder, "deu");
     app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio", path}, p::swShowNormal, card.get(), path);

@@ -1,25 +1,11 @@
 #include "support/RecorderFixture.h"
 
 #include <cstring>
-#include <random>
 
 #include "platform/ImageFile.h"
 #include "ports/TestPicture.h"
 
 namespace zentavio::testing {
-
-TempFolder::TempFolder()
-{
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("zentavio-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 void saveSurface(const platform::Surface& surface, const std::string& path)
 {
@@ -38,9 +24,9 @@ void saveSurface(const platform::Surface& surface, const std::string& path)
                                                 static_cast<std::streamsize>(bytes.size()));
 }
 
-void useLanguageSetting(const TempFolder& folder, const std::optional<std::string>& sLanguage)
+void useLanguageSetting(const test::TempDir& folder, const std::optional<std::string>& sLanguage)
 {
-    const std::string path = folder.file("win.ini");
+    const std::string path = folder / "win.ini";
     std::filesystem::remove(path);
     if (sLanguage) {
         std::ofstream out(path);

@@ -18,27 +18,16 @@
 #include "platform/script/ScriptHost.h"
 #include "ports/SimulatedCard.h"
 #include "resources/ProgramResources.h"
+#include "support/TestFiles.h"
 #include "video/CaptureCard.h"
 
 namespace zentavio::testing {
-
-// A private folder for the test's files, removed afterwards.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Writes a surface as a 24-bit BMP file, to look at what a test saw.
 void saveSurface(const platform::Surface& surface, const std::string& path);
 
 // Points WININI at a file with the given [intl] sLanguage (no file at all for nullopt).
-void useLanguageSetting(const TempFolder& folder, const std::optional<std::string>& sLanguage);
+void useLanguageSetting(const test::TempDir& folder, const std::optional<std::string>& sLanguage);
 
 class RecorderFixture : public ::testing::Test {
 protected:
@@ -63,7 +52,7 @@ protected:
     bool grayed(unsigned id) { return menu().find(id) && menu().find(id)->grayed(); }
     bool checked(unsigned id) { return menu().find(id) && menu().find(id)->checked(); }
 
-    TempFolder folder;
+    test::TempDir folder;
     platform::ScriptHost host;
     std::unique_ptr<SimulatedCard> ports;
     std::unique_ptr<CaptureCard> card;
