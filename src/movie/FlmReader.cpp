@@ -107,10 +107,7 @@ FlmStatus FlmReader::open(const std::string& path)
                     static_cast<std::size_t>(got > 4 ? got - 4 : 0));
         width = header_.frameWidth;
         dataStart_ = header_.dataOffset;
-        // The texts always end inside their fields, whatever the file holds.
-        header_.author[sizeof header_.author - 1] = '\0';
-        header_.company[sizeof header_.company - 1] = '\0';
-        header_.information[sizeof header_.information - 1] = '\0';
+        // The texts are kept byte for byte; whoever reads them stops at the end of the field.
     }
 
     // The card's picture bounds every frame; a larger size would paint outside the picture

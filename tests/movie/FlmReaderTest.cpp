@@ -100,7 +100,7 @@ TEST(FlmReader, OpenRefusesWhatIsNoReadableFile)
     EXPECT_EQ(reader.open("/dev/zero"), FlmStatus::cannotOpen);
 }
 
-TEST(FlmReader, TextsAreCutInsideTheirFields)
+TEST(FlmReader, FullTextFieldsAreKeptAndReadNoFurtherThanTheirFields)
 {
     TempDir dir;
     FlmFields s = flmFields(16, 8, 1);
@@ -109,9 +109,11 @@ TEST(FlmReader, TextsAreCutInsideTheirFields)
     writeBytes(dir / "m.flm", file);
     FlmReader reader;
     ASSERT_EQ(reader.open(dir / "m.flm"), FlmStatus::ok);
-    EXPECT_EQ(headerText(reader.header().author), std::string(31, 'x'));
-    EXPECT_EQ(headerText(reader.header().company), std::string(31, 'x'));
-    EXPECT_EQ(headerText(reader.header().information), std::string(511, 'x'));
+    // Saved again, the header is the file's byte for byte.
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const std::uint8_t*>(&reader.header()) + 24, file.data() + 24, 576), 0);
+    EXPECT_EQ(headerText(reader.header().author), std::string(32, 'x'));
+    EXPECT_EQ(headerText(reader.header().company), std::string(32, 'x'));
+    EXPECT_EQ(headerText(reader.header().information), std::string(512, 'x'));
 }
 
 // The store built for a file, and what lands in it.

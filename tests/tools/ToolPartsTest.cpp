@@ -53,10 +53,8 @@ TEST(Arguments, CountsAreWholeNumbersInRange)
         EXPECT_EQ(parseCount(bad, 10), 0u) << bad;
 }
 
-TEST(InfoText, HeaderTextsBecomeUtf8OnOneLine)
+TEST(InfoText, HeaderTextsStayOnOneLine)
 {
-    EXPECT_EQ(ansiToUtf8("Gr\xFC\xDF" "e \x80 5"), "Grüße € 5");
-    EXPECT_EQ(ansiToUtf8("\x81\x9F"), "\xC2\x81Ÿ");
     EXPECT_EQ(escapeLine("a\r\nb\\c\td\x01"), "a\\r\\nb\\\\c\\td\\x01");
     EXPECT_EQ(jsonString("say \"hi\"\n\x02"), "\"say \\\"hi\\\"\\n\\u0002\"");
 }

@@ -2,29 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/Ansi.h"
+
 namespace zentavio::flm {
 namespace {
 
-// Code points of the bytes 0x80 to 0x9F; the five the code page leaves free map to themselves.
-constexpr char32_t windows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using platform::ansiToUtf8;
 
 std::string stamp(std::uint16_t date, std::uint16_t time)
 {
@@ -39,14 +22,6 @@ std::string seconds(std::uint32_t hundredths)
 }
 
 } // namespace
-
-std::string ansiToUtf8(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text)
-        appendUtf8(out, c >= 0x80 && c < 0xA0 ? windows1252High[c - 0x80] : char32_t{c});
-    return out;
-}
 
 namespace {
 

@@ -9,8 +9,6 @@
 
 namespace zentavio::flm {
 
-// The header's texts are Windows-1252, as the recorder's edit fields keep them.
-std::string ansiToUtf8(const std::string& text);
 // Backslash escapes for line breaks, tabs, other control characters and the backslash itself,
 // so that a multi-line text stays on its line.
 std::string escapeLine(const std::string& text);
