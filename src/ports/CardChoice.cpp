@@ -2,7 +2,11 @@
 
 #include "ports/RealPorts.h"
 #include "ports/SimulatedCard.h"
+#include "ports/StillPicture.h"
 #include "ports/TestPicture.h"
+#include "ports/VideoFile.h"
+
+#include <fstream>
 
 namespace zentavio {
 
@@ -16,11 +20,25 @@ std::unique_ptr<PortIo> openCard(const CardOptions& options, std::string& error)
         }
         return RealPorts::open(error);
     }
-    if (!options.sourcePath.empty()) {
-        error = "pictures from a file are not supported yet as the simulated card's source: " + options.sourcePath;
-        return nullptr;
+    if (options.sourcePath.empty())
+        return std::make_unique<SimulatedCard>(std::make_unique<TestPicture>());
+    // The file's first bytes tell a bitmap ("BM") from a Y4M stream ("YUV4MPEG2").
+    std::ifstream in(options.sourcePath, std::ios::binary);
+    char magic[9] = {};
+    in.read(magic, sizeof magic);
+    std::unique_ptr<CardSource> source;
+    if (!in && in.gcount() == 0) {
+        error = "cannot read " + options.sourcePath;
+    } else if (magic[0] == 'B' && magic[1] == 'M') {
+        source = StillPicture::open(options.sourcePath, error);
+    } else if (std::string(magic, 9) == "YUV4MPEG2") {
+        source = VideoFile::open(options.sourcePath, error);
+    } else {
+        error = options.sourcePath + " is neither a BMP picture nor a Y4M video";
     }
-    return std::make_unique<SimulatedCard>(std::make_unique<TestPicture>());
+    if (!source)
+        return nullptr;
+    return std::make_unique<SimulatedCard>(std::move(source));
 }
 
 } // namespace zentavio
