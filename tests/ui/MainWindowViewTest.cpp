@@ -1,6 +1,7 @@
 #include "support/RecorderFixture.h"
 
 #include "platform/DateTime.h"
+#include "platform/SystemFont.h"
 
 namespace zentavio::testing {
 namespace {
@@ -262,6 +263,63 @@ TEST_F(WindowFace, ChildControlsSitWhereTheWindowWantsThem)
               p::classDoubleClicks | p::classByteAlignClient);
     EXPECT_EQ(window().attributes.style & (p::wsThickFrame | p::wsMaximize), 0u);
     EXPECT_NE(window().attributes.style & p::wsMinimizeBox, 0u);
+}
+
+} // namespace
+} // namespace zentavio::testing
+
+namespace zentavio::testing {
+namespace {
+
+TEST_F(WindowFace, SplashSitsCentredInItsFrame)
+{
+    start();
+    const p::Surface& s = *window().surface();
+    // The 365 x 286 splash at 30, 20: its frame's outer edge one pixel row and column around
+    // the 6-pixel border.
+    EXPECT_EQ(RecorderWindow::pictureRect(365, 286), (p::Rect{30, 20, 395, 306}));
+    EXPECT_EQ(s.colorAt(24, 100), onDisplay(p::rgb(255, 255, 255))) << "outer left edge";
+    EXPECT_EQ(s.colorAt(400, 100), onDisplay(p::rgb(128, 128, 128))) << "outer right edge";
+    EXPECT_EQ(s.colorAt(23, 100), onDisplay(p::rgb(192, 192, 192)));
+    EXPECT_EQ(s.colorAt(200, 14), onDisplay(p::rgb(255, 255, 255))) << "outer top edge";
+    EXPECT_EQ(s.colorAt(200, 311), onDisplay(p::rgb(128, 128, 128))) << "outer bottom edge";
+    // The splash itself: its bitmap's pixels.
+    const p::BitmapHandle splash = p::loadBitmap("ZENTAVIO");
+    const p::Surface& picture = *p::bitmapSurface(splash);
+    EXPECT_EQ(s.pixel(30 + 100, 20 + 50), picture.pixel(100, 50));
+    EXPECT_EQ(s.pixel(30 + 364, 20 + 200), picture.pixel(364, 200));
+    p::deleteObject(splash);
+}
+
+TEST_F(WindowFace, CardTextFollowsTheLanguage)
+{
+    start();
+    const p::Surface& s = *window().surface();
+    auto textPixels = [&] {
+        // Black pixels in the band the card text is drawn in, left to right.
+        std::vector<int> columns;
+        for (int x = 35; x < 395; ++x)
+            for (int y = 285; y < 285 + p::systemFontHeight; ++y)
+                if (s.colorAt(x, y) == p::rgb(0, 0, 0)) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    const auto german = textPixels();
+    ASSERT_FALSE(german.empty());
+    EXPECT_LE(german.back() - 35 + 1, p::systemFontTextWidth("Die PC-Zentavio Hardware von Velmaro"));
+    command(402);
+    const auto english = textPixels();
+    ASSERT_FALSE(english.empty());
+    EXPECT_NE(german, english) << "the splash text changed at once";
+    // Drawn with the system font at 35, 285, transparently over the splash.
+    int expectedInk = 0;
+    p::forEachTextPixel("The PC-Zentavio Hardware from Velmaro", 35, 285, [&](int x, int y) {
+        ++expectedInk;
+        EXPECT_EQ(s.colorAt(x, y), p::rgb(0, 0, 0)) << x << "," << y;
+    });
+    EXPECT_GT(expectedInk, 300);
 }
 
 } // namespace
