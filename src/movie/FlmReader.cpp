@@ -1,7 +1,6 @@
 #include "movie/FlmReader.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,17 +16,6 @@ constexpr std::uint64_t pieceSize = 16384;
 constexpr std::uint64_t oldDataStart = 10;
 // Old files are taken to run at 12 frames a second.
 constexpr std::uint32_t oldFramesPerSecond = 12;
-
-// A movie is read into fresh memory in one go; with pages of 2 MB instead of 4 KB the kernel
-// takes one fault where it would take 512, which is most of the time Open takes.
-void adviseLargePages(std::uint8_t* data, std::uint64_t bytes)
-{
-    constexpr std::uintptr_t largePage = std::uintptr_t{2} << 20;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + largePage - 1) & ~(largePage - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(largePage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 std::uint16_t little16(const std::uint8_t* bytes)
 {
@@ -155,7 +143,6 @@ FlmStatus FlmReader::load(std::unique_ptr<FrameStore>& movie, std::uint16_t bitm
     std::uint8_t* data = movie->lock();
     if (!data)
         return FlmStatus::lockFailed;
-    adviseLargePages(data, movie->dataSize());
     // The block is zero-filled, so the pieces go straight into it and a file that ends early
     // leaves the rest black.
     const std::uint64_t size = movie->dataSize();

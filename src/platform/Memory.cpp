@@ -1,5 +1,6 @@
 #include "platform/Memory.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,7 +19,34 @@ struct Block {
     void* data = nullptr;
     std::uint64_t size = 0;
     unsigned locks = 0;
+    std::uint64_t mappedBytes = 0; // a large block's own mapping; 0 for a block from the heap
 };
+
+// Blocks from this size on get pages of their own: they come zero-filled from the kernel at
+// no cost, are asked for in 2 MB pages (one fault where there would be 512, which is most of
+// what reading a movie into fresh memory costs), and go back to the system when freed.
+constexpr std::uint64_t ownPagesFrom = std::uint64_t{1} << 20;
+constexpr std::uintptr_t largePage = std::uintptr_t{2} << 20;
+
+void* mapPages(std::uint64_t bytes)
+{
+    void* data = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        return nullptr;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(largePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    return data;
+}
+
+void release(Block& block)
+{
+    if (block.mappedBytes)
+        ::munmap(block.data, static_cast<std::size_t>(block.mappedBytes));
+    else
+        std::free(block.data);
+}
 
 struct Heap {
     std::mutex mutex;
@@ -128,13 +156,14 @@ MemoryHandle globalAlloc(unsigned flags, std::uint64_t size)
         return 0;
     // A zero-byte request still gets a distinct address.
     const std::size_t bytes = static_cast<std::size_t>(std::max<std::uint64_t>(size, 1));
-    void* data = (flags & memZeroInit) ? std::calloc(bytes, 1) : std::malloc(bytes);
+    const bool ownPages = size >= ownPagesFrom;
+    void* data = ownPages ? mapPages(size) : (flags & memZeroInit) ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (!data)
         return 0;
     MemoryHandle handle = h.nextHandle++;
     while (handle == 0 || h.blocks.count(handle))
         handle = h.nextHandle++;
-    h.blocks.emplace(handle, Block{data, size, 0});
+    h.blocks.emplace(handle, Block{data, size, 0, ownPages ? size : 0});
     h.liveBytes += size;
     return handle;
 }
@@ -159,14 +188,33 @@ MemoryHandle globalReAlloc(MemoryHandle handle, std::uint64_t size, unsigned fla
     if (size > std::numeric_limits<std::size_t>::max())
         return 0;
     const std::size_t bytes = static_cast<std::size_t>(std::max<std::uint64_t>(size, 1));
-    void* data = std::realloc(block->data, bytes);
-    if (!data)
-        return 0;
-    if ((flags & memZeroInit) && size > block->size)
+    void* data = nullptr;
+    std::uint64_t mapped = 0;
+    if (!block->mappedBytes && size < ownPagesFrom) {
+        data = std::realloc(block->data, bytes);
+        if (!data)
+            return 0;
+    } else if (block->mappedBytes && size >= ownPagesFrom) {
+        // The kernel moves the pages themselves; pages that grow come zero-filled.
+        data = ::mremap(block->data, static_cast<std::size_t>(block->mappedBytes), bytes, MREMAP_MAYMOVE);
+        if (data == MAP_FAILED)
+            return 0;
+        mapped = size;
+    } else {
+        // Into a block of the kind the new size wants; what grows is zero-filled below.
+        mapped = size >= ownPagesFrom ? size : 0;
+        data = mapped ? mapPages(size) : std::malloc(bytes);
+        if (!data)
+            return 0;
+        std::memcpy(data, block->data, static_cast<std::size_t>(std::min(size, block->size)));
+        release(*block);
+    }
+    if ((flags & memZeroInit) && size > block->size && !mapped)
         std::memset(static_cast<char*>(data) + block->size, 0, static_cast<std::size_t>(size - block->size));
     h.liveBytes = h.liveBytes - block->size + size;
     block->data = data;
     block->size = size;
+    block->mappedBytes = mapped;
     return handle;
 }
 
@@ -177,7 +225,7 @@ MemoryHandle globalFree(MemoryHandle handle)
     auto it = h.blocks.find(handle);
     if (it == h.blocks.end())
         return handle;
-    std::free(it->second.data);
+    release(it->second);
     h.liveBytes -= it->second.size;
     h.blocks.erase(it);
     return 0;

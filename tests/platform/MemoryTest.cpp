@@ -61,6 +61,35 @@ TEST(Memory, FailedGrowthKeepsTheOldBlock)
     globalFree(block);
 }
 
+TEST(Memory, ResizingKeepsTheContentAcrossSmallAndLargeBlocks)
+{
+    // Sizes on both sides of where blocks get pages of their own.
+    const std::uint64_t sizes[] = {1000, 3 << 20, 5 << 20, 2 << 20, 600'000, 4 << 20, 10};
+    MemoryHandle block = globalAlloc(memZeroInit, 100);
+    std::memset(globalLock(block), 0x5A, 100);
+    globalUnlock(block);
+    std::uint64_t filled = 100;
+    for (std::uint64_t size : sizes) {
+        ASSERT_EQ(globalReAlloc(block, size, memZeroInit), block) << size;
+        const auto* data = static_cast<const unsigned char*>(globalLock(block));
+        for (std::uint64_t i = 0; i < size; ++i)
+            ASSERT_EQ(data[i], i < std::min(filled, size) ? 0x5A : 0) << "byte " << i << " at size " << size;
+        globalUnlock(block);
+        filled = std::min(filled, size);
+    }
+    globalFree(block);
+}
+
+TEST(Memory, LargeBlocksStartAsZero)
+{
+    const MemoryHandle block = globalAlloc(memZeroInit, 8 << 20);
+    const auto* data = static_cast<const unsigned char*>(globalLock(block));
+    for (std::uint64_t i = 0; i < (8 << 20); i += 4093)
+        ASSERT_EQ(data[i], 0);
+    globalUnlock(block);
+    globalFree(block);
+}
+
 TEST(Memory, MachineReportsSomeAvailableMemory)
 {
     EXPECT_GT(availableMemory(), 1u << 20);
