@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -190,16 +191,21 @@ MemoryHandle globalReAlloc(MemoryHandle handle, std::uint64_t size, unsigned fla
     const std::size_t bytes = static_cast<std::size_t>(std::max<std::uint64_t>(size, 1));
     void* data = nullptr;
     std::uint64_t mapped = 0;
+    bool freshPages = false; // pages just mapped come zero-filled
     if (!block->mappedBytes && size < ownPagesFrom) {
         data = std::realloc(block->data, bytes);
         if (!data)
             return 0;
-    } else if (block->mappedBytes && size >= ownPagesFrom) {
-        // The kernel moves the pages themselves; pages that grow come zero-filled.
-        data = ::mremap(block->data, static_cast<std::size_t>(block->mappedBytes), bytes, MREMAP_MAYMOVE);
-        if (data == MAP_FAILED)
-            return 0;
-        mapped = size;
+    } else if (block->mappedBytes && size >= ownPagesFrom && size <= block->mappedBytes) {
+        // A large block changes in place within its pages and gives whole pages beyond its new
+        // end back.
+        const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        const std::uint64_t kept = (size + page - 1) / page * page;
+        if (kept < block->mappedBytes &&
+            ::munmap(static_cast<char*>(block->data) + kept, static_cast<std::size_t>(block->mappedBytes - kept)) == 0)
+            block->mappedBytes = kept;
+        data = block->data;
+        mapped = block->mappedBytes;
     } else {
         // Into a block of the kind the new size wants; what grows is zero-filled below.
         mapped = size >= ownPagesFrom ? size : 0;
@@ -208,8 +214,9 @@ MemoryHandle globalReAlloc(MemoryHandle handle, std::uint64_t size, unsigned fla
             return 0;
         std::memcpy(data, block->data, static_cast<std::size_t>(std::min(size, block->size)));
         release(*block);
+        freshPages = mapped != 0;
     }
-    if ((flags & memZeroInit) && size > block->size && !mapped)
+    if ((flags & memZeroInit) && size > block->size && !freshPages)
         std::memset(static_cast<char*>(data) + block->size, 0, static_cast<std::size_t>(size - block->size));
     h.liveBytes = h.liveBytes - block->size + size;
     block->data = data;

@@ -64,18 +64,20 @@ TEST(Memory, FailedGrowthKeepsTheOldBlock)
 TEST(Memory, ResizingKeepsTheContentAcrossSmallAndLargeBlocks)
 {
     // Sizes on both sides of where blocks get pages of their own.
-    const std::uint64_t sizes[] = {1000, 3 << 20, 5 << 20, 2 << 20, 600'000, 4 << 20, 10};
+    const std::uint64_t sizes[] = {1000, 3 << 20, 5 << 20, (2 << 20) + 100, (2 << 20) + 4000, 600'000, 4 << 20, 10};
     MemoryHandle block = globalAlloc(memZeroInit, 100);
     std::memset(globalLock(block), 0x5A, 100);
     globalUnlock(block);
     std::uint64_t filled = 100;
     for (std::uint64_t size : sizes) {
         ASSERT_EQ(globalReAlloc(block, size, memZeroInit), block) << size;
-        const auto* data = static_cast<const unsigned char*>(globalLock(block));
+        auto* data = static_cast<unsigned char*>(globalLock(block));
         for (std::uint64_t i = 0; i < size; ++i)
             ASSERT_EQ(data[i], i < std::min(filled, size) ? 0x5A : 0) << "byte " << i << " at size " << size;
+        // Filled whole, so that what a later growth brings back must be zero again.
+        std::memset(data, 0x5A, static_cast<std::size_t>(size));
         globalUnlock(block);
-        filled = std::min(filled, size);
+        filled = size;
     }
     globalFree(block);
 }
