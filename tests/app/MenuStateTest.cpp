@@ -1,5 +1,7 @@
 #include "support/RecorderFixture.h"
 
+#include "platform/Dialog.h"
+
 namespace zentavio::testing {
 namespace {
 
@@ -124,6 +126,28 @@ TEST_F(MenuState, AcceleratorKeysReachTheirCommands)
     host.key(window(), p::vkRight);
     pump();
     EXPECT_EQ(window().movie->originX(), before + 4);
+}
+
+} // namespace
+} // namespace zentavio::testing
+
+namespace zentavio::testing {
+namespace {
+
+TEST_F(MenuState, AcceleratorKeysDoNothingWhileAModalDialogRuns)
+{
+    start();
+    giveMovie(64, 48, 4);
+    host.answerDialog([&](p::Dialog& d) {
+        // Handled by the dialog's own loop, which knows no accelerators.
+        host.key(window(), 'P', 'p');
+        p::postMessage(&d, p::wmClose);
+    });
+    command(999);
+    EXPECT_EQ(window().playing, 0);
+    host.key(window(), 'P', 'p');
+    pump();
+    EXPECT_EQ(window().playing, 1) << "after the dialog the key works again";
 }
 
 } // namespace

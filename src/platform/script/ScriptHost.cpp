@@ -206,10 +206,9 @@ void ScriptHost::dialogStarted(Dialog& dialog)
         dialogScripts_.pop_front();
         script(dialog);
     }
+    // A dialog its script leaves open is closed once its loop has handled what the script posted.
     if (dialog.running())
-        dialog.userCancel();
-    if (dialog.running())
-        dialog.endDialog(idCancel);
+        postMessage(&dialog, wmClose);
 }
 
 void ScriptHost::dialogEnded(Dialog&) {}

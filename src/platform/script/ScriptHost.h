@@ -56,7 +56,8 @@ public:
     void answerFileDialog(std::optional<std::string> path);
     // A script for the next modal dialog: it runs when the dialog has been set up and may work
     // its controls (Control::userEdit, userClick, userScroll) and end it (Dialog::userAccept,
-    // userCancel). A dialog its script leaves open is cancelled.
+    // userCancel). A dialog its script leaves open is closed (as by its close box) after its loop
+    // has handled the messages the script posted.
     void answerDialog(std::function<void(Dialog&)> script);
 
     // Input, posted to the window as the windowing system would.
