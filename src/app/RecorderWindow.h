@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/MessageTable.h"
+#include "movie/FlmFile.h"
 #include "movie/FrameStore.h"
 #include "movie/MovieHeader.h"
 #include "platform/Control.h"
@@ -210,6 +211,8 @@ private:
     void continuePlaybackAtPosition();
     // Copies the movie store's frame count, length and data size into the header.
     void headerFromMovie();
+    // The message for a movie file that cannot be read or written.
+    const std::string& fileErrorText(FlmStatus status) const;
     // Cuts frames away and shows the shorter movie's figures.
     void cutMovie(std::uint16_t first, std::uint16_t count);
 

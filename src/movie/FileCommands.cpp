@@ -9,6 +9,23 @@ namespace zentavio {
 
 using namespace platform;
 
+// Every way reading or writing a movie file fails has one message.
+const std::string& RecorderWindow::fileErrorText(FlmStatus status) const
+{
+    switch (status) {
+    case FlmStatus::cannotOpen: return messages.fileNotFound;
+    case FlmStatus::badFormat: return messages.badFileFormat;
+    case FlmStatus::noMemory:
+    case FlmStatus::noFrames: return messages.noMemory;
+    case FlmStatus::lockFailed: return messages.memoryAccessDenied;
+    case FlmStatus::diskFull:
+    case FlmStatus::tooLarge: return messages.diskFull;
+    case FlmStatus::cannotCreate:
+    case FlmStatus::ok: break;
+    }
+    return messages.permissionDenied;
+}
+
 int RecorderWindow::askOpenName(std::string& path)
 {
     FileDialog dialog(this, language == 0 ? 3001 : 3002, path, false);
@@ -34,15 +51,9 @@ void RecorderWindow::openCommand(Message&)
 void RecorderWindow::openMovieFile(const std::string& path)
 {
     FlmReader reader;
-    switch (reader.open(path)) {
-    case FlmStatus::ok:
-        break;
-    case FlmStatus::cannotOpen:
-        errorBox(messages.fileNotFound);
-        return;
-    default:
-        // Not "FLM", or frame sizes no card picture can have: the loaded movie stays as it is.
-        errorBox(messages.badFileFormat);
+    // Not there, not "FLM", or frame sizes no card picture can have: the loaded movie stays.
+    if (const FlmStatus opened = reader.open(path); opened != FlmStatus::ok) {
+        errorBox(fileErrorText(opened));
         return;
     }
     if (movie) {
@@ -69,13 +80,11 @@ void RecorderWindow::openMovieFile(const std::string& path)
     setCursor(standardCursor(StandardCursor::arrow));
     movie = store.release();
     shownStore = movie;
-    if (loaded == FlmStatus::noMemory || loaded == FlmStatus::noFrames || !movie) {
-        deleteMovie();
-        errorBox(messages.noMemory);
-        return;
-    }
-    if (loaded == FlmStatus::lockFailed) {
-        errorBox(messages.memoryAccessDenied);
+    if (loaded != FlmStatus::ok) {
+        // Without memory there is no movie; a store that cannot be locked stays, all black.
+        if (loaded != FlmStatus::lockFailed || !movie)
+            deleteMovie();
+        errorBox(fileErrorText(loaded));
         return;
     }
 
@@ -125,36 +134,22 @@ void RecorderWindow::saveCommand(Message&)
 std::unique_ptr<FlmWriter> RecorderWindow::createMovieFile(const std::string& path, MovieHeader& movieHeader)
 {
     auto file = std::make_unique<FlmWriter>();
-    switch (file->create(path, movieHeader)) {
-    case FlmStatus::ok:
-        return file;
-    case FlmStatus::diskFull:
-        // Not even the header fitted.
-        errorBox(messages.diskFull);
-        return nullptr;
-    default:
-        errorBox(messages.permissionDenied);
+    if (const FlmStatus created = file->create(path, movieHeader); created != FlmStatus::ok) {
+        errorBox(fileErrorText(created));
         return nullptr;
     }
+    return file;
 }
 
 int RecorderWindow::writeFrames(const std::string&, FlmWriter& file, FrameStore& store, std::uint16_t first,
                                 std::uint16_t count)
 {
-    switch (file.writeFrames(store, first, count)) {
-    case FlmStatus::ok:
+    // On failure the new file is gone and the previous one untouched.
+    const FlmStatus written = file.writeFrames(store, first, count);
+    if (written == FlmStatus::ok)
         return 0;
-    case FlmStatus::lockFailed:
-        errorBox(messages.memoryAccessDenied);
-        return 1;
-    case FlmStatus::cannotCreate:
-        errorBox(messages.permissionDenied);
-        return 1;
-    default:
-        // A short write: the new file is gone and the previous one untouched.
-        errorBox(messages.diskFull);
-        return 1;
-    }
+    errorBox(fileErrorText(written));
+    return 1;
 }
 
 } // namespace zentavio
