@@ -84,7 +84,8 @@ int rowBytes(int width, int bits)
 } // namespace
 
 Surface::Surface(int width, int height, PixelFormat format)
-    : width_(width), height_(height), stride_(rowBytes(width, format.bitsPerPixel())), format_(format),
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(rowBytes(width_, format.bitsPerPixel())),
+      format_(format),
       pixels_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height), 0)
 {
 }

@@ -41,6 +41,12 @@ bool Window::canClose()
 bool Window::create()
 {
     getWindowClass(class_);
+    if (attributes.width <= 0 || attributes.height <= 0) {
+        // Only the client size was given: the frame goes around it.
+        const Rect outer = host().adjustWindowRect({0, 0, clientWidth_, clientHeight_}, attributes.style, menu_ != nullptr);
+        attributes.width = outer.width();
+        attributes.height = outer.height();
+    }
     if (clientWidth_ == 0 || clientHeight_ == 0) {
         // The outer size less what the frame and menu take.
         const Rect frame = host().adjustWindowRect({0, 0, 0, 0}, attributes.style, menu_ != nullptr);
@@ -211,6 +217,8 @@ void Window::moveWindow(int x, int y, int width, int height, bool repaint)
 
 void Window::clientResized(int width, int height)
 {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
     if (width == clientWidth_ && height == clientHeight_ && surface_)
         return;
     clientWidth_ = width;
