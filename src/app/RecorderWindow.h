@@ -204,6 +204,8 @@ private:
     // Sets a button's pressed flag and repaints the buttons at once.
     void pressButton(ButtonIndex button, bool pressed);
     void repaintButtons();
+    // Rewind and Forward: to the first or the last frame, or Stop while playing.
+    void windTo(ButtonIndex button, bool toEnd, platform::Message& message);
     void deleteMovie();
     // Whether frames are converted for this display (16 and 15 bits with a colour table).
     bool convertsFrames() const;

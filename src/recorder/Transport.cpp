@@ -14,33 +14,29 @@ constexpr unsigned recorderTimer = 1;
 
 } // namespace
 
-void RecorderWindow::rewindCommand(Message& message)
+void RecorderWindow::windTo(ButtonIndex button, bool toEnd, Message& message)
 {
     if (colorModeUnsupported)
         return;
-    pressButton(buttonRew, true);
-    if (playing) {
-        callStop(message);
-    } else if (movie) {
-        movie->setPosition(1);
-        showFrame(nullptr);
-    }
-    pressButton(buttonRew, false);
-}
-
-void RecorderWindow::forwardCommand(Message& message)
-{
-    if (colorModeUnsupported)
-        return;
-    pressButton(buttonFf, true);
+    pressButton(button, true);
     if (playing) {
         callStop(message);
     } else if (movie) {
         // The last frame, however many the movie has (more than 32767 are possible).
-        movie->setPosition(movie->frameCount());
+        movie->setPosition(toEnd ? movie->frameCount() : 1);
         showFrame(nullptr);
     }
-    pressButton(buttonFf, false);
+    pressButton(button, false);
+}
+
+void RecorderWindow::rewindCommand(Message& message)
+{
+    windTo(buttonRew, false, message);
+}
+
+void RecorderWindow::forwardCommand(Message& message)
+{
+    windTo(buttonFf, true, message);
 }
 
 void RecorderWindow::playCommand(Message& message)

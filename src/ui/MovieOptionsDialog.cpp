@@ -99,52 +99,38 @@ void MovieOptionsDialog::setupWindow()
     setTimer(pollTimer, 100);
 }
 
-void MovieOptionsDialog::recordWidthChanged(Message&)
+void MovieOptionsDialog::sizeChanged(const Control& bar, int step, std::uint16_t& own, int ownText,
+                                     std::uint16_t& other, Control& otherBar, int otherText)
 {
-    recordWidth = static_cast<std::uint16_t>(8 * recordWidthBar->position());
-    setItemUnsigned(recordWidthText, recordWidth);
-    if (isButtonChecked(equalValuesBox) && viewWidth != 0) {
-        viewWidth = recordWidth;
-        viewWidthBar->setPosition(viewWidth / 8);
-        setItemUnsigned(viewWidthText, viewWidth);
+    own = static_cast<std::uint16_t>(step * bar.position());
+    setItemUnsigned(ownText, own);
+    // With "equal values" the other group follows, unless it has no size yet.
+    if (isButtonChecked(equalValuesBox) && other != 0) {
+        other = own;
+        otherBar.setPosition(other / step);
+        setItemUnsigned(otherText, other);
     }
     showEstimate();
+}
+
+void MovieOptionsDialog::recordWidthChanged(Message&)
+{
+    sizeChanged(*recordWidthBar, 8, recordWidth, recordWidthText, viewWidth, *viewWidthBar, viewWidthText);
 }
 
 void MovieOptionsDialog::recordHeightChanged(Message&)
 {
-    recordHeight = static_cast<std::uint16_t>(recordHeightBar->position());
-    setItemUnsigned(recordHeightText, recordHeight);
-    if (isButtonChecked(equalValuesBox) && viewHeight != 0) {
-        viewHeight = recordHeight;
-        viewHeightBar->setPosition(viewHeight);
-        setItemUnsigned(viewHeightText, viewHeight);
-    }
-    showEstimate();
+    sizeChanged(*recordHeightBar, 1, recordHeight, recordHeightText, viewHeight, *viewHeightBar, viewHeightText);
 }
 
 void MovieOptionsDialog::viewWidthChanged(Message&)
 {
-    viewWidth = static_cast<std::uint16_t>(8 * viewWidthBar->position());
-    setItemUnsigned(viewWidthText, viewWidth);
-    if (isButtonChecked(equalValuesBox) && recordWidth != 0) {
-        recordWidth = viewWidth;
-        recordWidthBar->setPosition(recordWidth / 8);
-        setItemUnsigned(recordWidthText, recordWidth);
-    }
-    showEstimate();
+    sizeChanged(*viewWidthBar, 8, viewWidth, viewWidthText, recordWidth, *recordWidthBar, recordWidthText);
 }
 
 void MovieOptionsDialog::viewHeightChanged(Message&)
 {
-    viewHeight = static_cast<std::uint16_t>(viewHeightBar->position());
-    setItemUnsigned(viewHeightText, viewHeight);
-    if (isButtonChecked(equalValuesBox) && recordHeight != 0) {
-        recordHeight = viewHeight;
-        recordHeightBar->setPosition(recordHeight);
-        setItemUnsigned(recordHeightText, recordHeight);
-    }
-    showEstimate();
+    sizeChanged(*viewHeightBar, 1, viewHeight, viewHeightText, recordHeight, *recordHeightBar, recordHeightText);
 }
 
 void MovieOptionsDialog::equalValuesClicked(Message&)

@@ -40,6 +40,9 @@ public:
     std::uint16_t frameCount;
 
 private:
+    // One of the four size bars ended a move: its value is `step` times its position.
+    void sizeChanged(const platform::Control& bar, int step, std::uint16_t& own, int ownText, std::uint16_t& other,
+                     platform::Control& otherBar, int otherText);
     void showEstimate();
     void enableRecordingControls(bool on);
 
