@@ -29,6 +29,7 @@ const char* const usage =
     "  --card ports         the real card at I/O ports 0x300-0x307 (x86, needs root)\n"
     "  --card-source FILE   a BMP picture or a Y4M video for the simulated card to show\n"
     "  --help               this text\n"
+    "  --version            the program's name and version\n"
     "\n"
     "MOVIE.FLM is opened after start-up as File > Open would open it.\n"
     "The language follows sLanguage in section [intl] of $WININI (or\n"
@@ -54,6 +55,10 @@ int parse(int argc, char** argv, Options& options)
         };
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
+            return -1;
+        }
+        if (arg == "--version") {
+            std::fputs("zentavio " ZENTAVIO_VERSION "\n", stdout);
             return -1;
         }
         if (arg == "--display") {

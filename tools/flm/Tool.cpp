@@ -39,6 +39,7 @@ constexpr const char* toolHelp =
     "  upgrade IN OUT                      rewrite a movie of any version as version 1\n"
     "\n"
     "Options may stand before or after the file names; \"--\" ends them.\n"
+    "\"zentavio-flm --version\" prints the version.\n"
     "\"zentavio-flm COMMAND --help\" tells more of each command.\n"
     "Exit status: 0 success, 1 a file could not be read or written, 2 bad usage.\n";
 
@@ -359,6 +360,10 @@ int runTool(const std::vector<std::string>& words)
     if (name == "--help" || name == "-h" || name == "help") {
         std::fputs(toolHelp, stdout);
         return exitSuccess;
+    }
+    if (name == "--version") {
+        std::fputs("zentavio-flm " ZENTAVIO_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? exitSuccess : badFile("standard output", std::strerror(errno));
     }
     const auto& table = commands();
     const auto command = std::find_if(table.begin(), table.end(), [&](const Command& c) { return name == c.name; });
