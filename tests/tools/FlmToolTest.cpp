@@ -94,7 +94,7 @@ TEST_F(FlmToolFixture, HelpIsThereForTheToolAndEachCommand)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"-h"}, {"info", "--help"}, {"export", "-h"}, {"to-y4m", "--help"},
-             {"from-y4m", "--help"}, {"upgrade", "x", "--help"}}) {
+             {"from-y4m", "--help"}, {"upgrade", "x", "--help"}, {"thumbnail", "--help"}}) {
         const ProgramRun run = tool(args);
         EXPECT_EQ(run.status, 0) << args[0];
         EXPECT_EQ(run.out.rfind("Usage: zentavio-flm", 0), 0u) << run.out;

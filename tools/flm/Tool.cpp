@@ -15,6 +15,8 @@
 #include "Info.h"
 #include "Output.h"
 #include "Png.h"
+#include "Report.h"
+#include "Thumbnail.h"
 #include "WorkerThreads.h"
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
@@ -37,6 +39,7 @@ constexpr const char* toolHelp =
     "  to-y4m FILE [OUT|-] [--444]         write the movie as a YUV4MPEG2 stream\n"
     "  from-y4m IN OUT.flm                 make a movie from a YUV4MPEG2 stream\n"
     "  upgrade IN OUT                      rewrite a movie of any version as version 1\n"
+    "  thumbnail IN OUT.png [--size N]     a small picture of the first frame\n"
     "\n"
     "Options may stand before or after the file names; \"--\" ends them.\n"
     "\"zentavio-flm --version\" prints the version.\n"
@@ -58,6 +61,8 @@ void complain(const std::string& file, const std::string& reason)
     std::fprintf(stderr, "zentavio-flm: %s: %s\n", file.c_str(), reason.c_str());
 }
 
+} // namespace
+
 int usageError(const std::string& command, const std::string& reason)
 {
     std::fprintf(stderr, "zentavio-flm: %s%s%s\nTry \"zentavio-flm %s--help\".\n", command.c_str(),
@@ -71,7 +76,6 @@ int badFile(const std::string& file, const std::string& reason)
     return exitBadFile;
 }
 
-// Opens a movie as the recorder's Open does and refuses what Open refuses, with its reason.
 int openMovie(FlmReader& reader, const std::string& path)
 {
     const FlmStatus status = reader.open(path);
@@ -83,6 +87,8 @@ int openMovie(FlmReader& reader, const std::string& path)
         return badFile(path, flmStatusText(FlmStatus::noFrames));
     return exitSuccess;
 }
+
+namespace {
 
 int infoCommand(const Arguments& args)
 {
@@ -346,6 +352,7 @@ const std::vector<Command>& commands()
          "Save does: version 1, the frame data right after the header, a consistent data\n"
          "length. OUT may be IN itself.\n",
          upgradeCommand},
+        {"thumbnail", 2, 2, {}, {"--size"}, thumbnailHelp, thumbnailCommand},
     };
     return table;
 }

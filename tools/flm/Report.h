@@ -1,0 +1,20 @@
+#pragma once
+
+// How the commands report: a usage error, a file that cannot be read or written, and a movie
+// opened as the recorder's Open opens it. Each writes its message to standard error and returns
+// the exit status.
+
+#include <string>
+
+namespace zentavio {
+class FlmReader;
+}
+
+namespace zentavio::flm {
+
+int usageError(const std::string& command, const std::string& reason);
+int badFile(const std::string& file, const std::string& reason);
+// Refuses what Open refuses, and a movie without frames, with its reason.
+int openMovie(FlmReader& reader, const std::string& path);
+
+} // namespace zentavio::flm
