@@ -1,5 +1,6 @@
 // Makes the program's pictures and its system font and writes them into the source tree:
-//   zentavio_resgen [ROOT]                     rewrites the generated files under ROOT
+//   zentavio_resgen [ROOT]                     rewrites the generated files under ROOT (the
+//                                              resource pictures, the font, the theme's icons)
 //   zentavio_resgen --preview PNG [ROOT]       draws the committed files as the program shows them
 
 #include "ButtonArt.h"
@@ -7,8 +8,10 @@
 #include "IconArt.h"
 #include "Preview.h"
 #include "SplashArt.h"
+#include "ThemeIcons.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -60,6 +63,10 @@ int generate(const QString& root)
     ok &= writeFile(bitmaps + "ZENTAVIOICO.ico", bytes(platform::encodeIcon(resgen::makeIcon(), false)));
     const platform::IndexedImage cursor = resgen::makeCursor();
     ok &= writeFile(bitmaps + "POINTINGHAND.cur", bytes(platform::encodeIcon({&cursor, 1}, true)));
+    for (const resgen::ThemeIcon& icon : resgen::makeThemeIcons()) {
+        const QString folder = root + QString("/data/icons/hicolor/%1x%1/apps").arg(icon.size);
+        ok &= QDir().mkpath(folder) && writeFile(folder + "/zentavio.png", icon.png);
+    }
     return ok ? 0 : 1;
 }
 
