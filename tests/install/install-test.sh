@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# An installation into a temporary DESTDIR: the files it puts in place, the desktop entry, the
+# MIME type as the desktop's own tools see it, the thumbnailer run as a file manager runs it,
+# and the manual pages.
+#   install-test.sh BUILD_DIR
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$1
+. "$here/common.sh"
+need desktop-file-validate update-mime-database xdg-mime gio groff
+
+root=$scratch/root
+if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$scratch/install.log" 2>&1; then
+    cat "$scratch/install.log" >&2
+    fail "cmake --install failed"
+    finish
+fi
+
+# Exactly the expected files, and nothing else.
+(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/files"
+if ! diff -u <(LC_ALL=C sort "$here/installed-files") "$scratch/files"; then
+    fail "the installed files differ from the expected list"
+fi
+
+share=$root/usr/share
+entry=$share/applications/zentavio.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects the desktop entry"
+
+# The entry, the thumbnailer and the MIME package name one and the same type.
+type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$share/mime/packages/zentavio.xml")
+[ "$type" = video/x-zentavio-flm ] || fail "the MIME package defines '$type'"
+for file in "$entry" "$share/thumbnailers/zentavio.thumbnailer"; do
+    grep -qx "MimeType=$type;" "$file" || fail "$(basename "$file") does not name $type"
+done
+# Every program the entries start is installed.
+for file in "$entry" "$share/thumbnailers/zentavio.thumbnailer"; do
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$file")
+    [ -x "$root/usr/bin/$program" ] || fail "$(basename "$file") starts '$program', which is not installed"
+done
+for size in 16 32 48 64 128 256; do
+    icon=$share/icons/hicolor/${size}x${size}/apps/zentavio.png
+    file "$icon" | grep -q "PNG image data, $size x $size," || fail "the ${size}px icon is $(file -b "$icon")"
+done
+
+# The MIME type, found by name and by content through xdg-mime. xdg-mime asks the desktop's own
+# tool; GNOME's (gio) reads the shared-mime-info database named by XDG_DATA_DIRS.
+data=$scratch/data
+mkdir -p "$data/mime" "$scratch/home"
+cp -r "$share/mime/packages" "$data/mime/"
+update-mime-database "$data/mime" 2>/dev/null || fail "update-mime-database failed"
+write_movie "$scratch/movie.flm"
+cp "$scratch/movie.flm" "$scratch/MOVIE.FLM"
+cp "$scratch/movie.flm" "$scratch/movie"
+printf 'FLX\001 not a movie\n' >"$scratch/other"
+query() {
+    env -i PATH="$PATH" HOME="$scratch/home" XDG_DATA_HOME="$scratch/home" XDG_DATA_DIRS="$data" \
+        XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$1"
+}
+for name in movie.flm MOVIE.FLM movie; do
+    found=$(query "$scratch/$name")
+    [ "$found" = "$type" ] || fail "xdg-mime gives '$found' for $name"
+done
+found=$(query "$scratch/other")
+[ "$found" != "$type" ] || fail "a file that does not start with FLM is taken for a movie"
+
+# The thumbnailer entry run as a file manager runs it: %i the movie, %o the picture, %s the size.
+command=$(sed -n 's/^Exec=//p' "$share/thumbnailers/zentavio.thumbnailer")
+command=${command//%i/$scratch/movie.flm}
+command=${command//%o/$scratch/thumb.png}
+command=${command//%s/8}
+PATH=$root/usr/bin:$PATH sh -c "$command" || fail "the thumbnailer's command failed: $command"
+file "$scratch/thumb.png" 2>/dev/null | grep -q "PNG image data, 8 x 4," ||
+    fail "the thumbnail is $(file -b "$scratch/thumb.png")"
+
+# A manual page for each program, read by groff without a warning.
+for program in "$root"/usr/bin/*; do
+    page=$share/man/man1/$(basename "$program").1.gz
+    if [ ! -f "$page" ]; then
+        fail "$(basename "$program") has no manual page"
+        continue
+    fi
+    warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "groff warns on $(basename "$page"): $warnings"
+done
+
+# The installed programs run and know their version.
+for program in zentavio zentavio-flm; do
+    "$root/usr/bin/$program" --version | grep -qx "$program 1.0" || fail "the installed $program does not run"
+done
+finish
