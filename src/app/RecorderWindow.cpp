@@ -55,6 +55,7 @@ void RecorderWindow::bindHandlers()
     bindCommand(cmGerman, &RecorderWindow::germanCommand);
     bindCommand(cmEnglish, &RecorderWindow::englishCommand);
     bindCommand(cmAbout, &RecorderWindow::aboutCommand);
+    bindMessage(wmDropFiles, &RecorderWindow::dropFilesMessage);
     bindMessage(mmMciNotify, [this](Message&) {
         // The sound track asked for this notice, but the window keeps it: the device stays open
         // until the sound track's next stop.

@@ -134,6 +134,8 @@ public:
     void germanCommand(platform::Message& message);
     void englishCommand(platform::Message& message);
     void aboutCommand(platform::Message& message);
+    // Files dropped on the window: the first movie among them opens as Open opens it.
+    void dropFilesMessage(platform::Message& message);
 
     // Open's steps from the file on: what a file named on the command line goes through too.
     void openMovieFile(const std::string& path);

@@ -1,9 +1,12 @@
 // The file commands: Open, Save and Save as, and the file dialogs they ask through.
 
+#include <cctype>
+
 #include "app/RecorderWindow.h"
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
 #include "platform/Dialog.h"
+#include "platform/DropFiles.h"
 
 namespace zentavio {
 
@@ -44,6 +47,34 @@ void RecorderWindow::openCommand(Message&)
         return;
     std::string path = "*.flm";
     if (!askOpenName(path))
+        return;
+    openMovieFile(path);
+}
+
+namespace {
+
+bool isMovieName(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".flm";
+}
+
+} // namespace
+
+void RecorderWindow::dropFilesMessage(Message& message)
+{
+    const auto drop = static_cast<DropHandle>(message.wParam);
+    std::string path;
+    for (unsigned i = 0; i < dragQueryFileCount(drop) && path.empty(); ++i)
+        if (isMovieName(dragQueryFile(drop, i)))
+            path = dragQueryFile(drop, i);
+    dragFinish(drop);
+    // A drop is an Open without the file dialog: ignored wherever Open cannot be chosen.
+    if (path.empty() || colorModeUnsupported || playing || viewing)
         return;
     openMovieFile(path);
 }

@@ -44,6 +44,7 @@ int Dialog::execute()
         return -1;
     result_ = idCancel;
     running_ = true;
+    ModalLoop modal;
     create();
     host().dialogStarted(*this);
     while (running_) {
@@ -162,6 +163,7 @@ FileDialog::FileDialog(Window* parent, int templateNumber, std::string& path, bo
 int FileDialog::execute()
 {
     FileDialogRequest request{findDialog(templateNumber_), path_, save_};
+    ModalLoop modal;
     const std::optional<std::string> chosen = host().fileDialog(parent_, request);
     if (!chosen)
         return idCancel;

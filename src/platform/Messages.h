@@ -41,6 +41,7 @@ enum : unsigned {
     wmLButtonDown = 0x0201,
     wmLButtonUp = 0x0202,
     wmLButtonDoubleClick = 0x0203,
+    wmDropFiles = 0x0233,
     mmMciNotify = 0x03B9,
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Control.h"
+#include "platform/DropFiles.h"
 #include "platform/Host.h"
 #include "platform/MessageQueue.h"
 
@@ -157,6 +158,9 @@ void Window::defaultProcessing(Message& message)
     case wmDestroy:
         if (!parent_)
             postQuitMessage(0);
+        break;
+    case wmDropFiles:
+        dragFinish(static_cast<DropHandle>(message.wParam));
         break;
     default:
         break;
@@ -316,7 +320,27 @@ void Window::removeControl(Control* control)
 
 int messageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags)
 {
+    ModalLoop modal;
     return host().messageBox(owner, text, caption, flags);
+}
+
+namespace {
+int modalLoops = 0;
+} // namespace
+
+ModalLoop::ModalLoop()
+{
+    ++modalLoops;
+}
+
+ModalLoop::~ModalLoop()
+{
+    --modalLoops;
+}
+
+bool ModalLoop::running()
+{
+    return modalLoops > 0;
 }
 
 void setCursor(const Cursor& cursor)

@@ -39,6 +39,11 @@ enum WindowStyle : std::uint32_t {
     wsOverlappedWindow = wsOverlapped | wsCaption | wsSystemMenu | wsThickFrame | wsMinimizeBox | wsMaximizeBox,
 };
 
+// Extended window styles.
+enum WindowExStyle : std::uint32_t {
+    wsExAcceptFiles = 0x00000010, // takes files dropped on it (wmDropFiles)
+};
+
 struct WindowClass {
     unsigned style = 0;
     std::shared_ptr<const IconImage> icon;
@@ -52,6 +57,7 @@ struct WindowAttributes {
     int y = -1;
     int width = 0; // outer size
     int height = 0;
+    std::uint32_t exStyle = 0;
 };
 
 enum ShowCommand : int { swHide = 0, swShowNormal = 1, swShowMinimized = 2, swShowMaximized = 3, swShow = 5 };
@@ -183,5 +189,17 @@ private:
 
 int messageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags);
 void setCursor(const Cursor& cursor);
+
+// A modal box or dialog running: while one runs, the windows beneath it are disabled and take no
+// input from the desktop, such as dropped files. The framework makes one for each box and
+// dialog it runs.
+class ModalLoop {
+public:
+    ModalLoop();
+    ~ModalLoop();
+    ModalLoop(const ModalLoop&) = delete;
+    ModalLoop& operator=(const ModalLoop&) = delete;
+    static bool running();
+};
 
 } // namespace zentavio::platform

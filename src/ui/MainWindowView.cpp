@@ -33,6 +33,8 @@ void RecorderWindow::getWindowClass(WindowClass& windowClass)
 
     // A main window without a sizing border, and never started maximised.
     attributes.style = wsOverlappedWindow & ~(wsThickFrame | wsMaximize);
+    // Movies dragged from a file manager open where they are dropped.
+    attributes.exStyle |= wsExAcceptFiles;
     const Rect outer = host().adjustWindowRect(clientArea, attributes.style, true);
     attributes.width = outer.width();
     attributes.height = outer.height();

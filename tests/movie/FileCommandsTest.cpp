@@ -406,5 +406,74 @@ TEST_F(FileCommands, MovieNamedOnTheCommandLineOpensAfterStartUp)
     EXPECT_EQ(window().counterText->text(), "001/003");
 }
 
+// A movie dragged from a file manager opens as if chosen in Open's file dialog.
+TEST_F(FileCommands, ADroppedMovieOpensAsOpenOpensIt)
+{
+    start();
+    const std::string notes = write({'n', 'o'}, "notes.txt");
+    const std::string movie = write(version1(160, 120, 25), "HOLIDAY.FLM");
+    const std::string later = write(version1(64, 48, 3), "later.flm");
+    ASSERT_TRUE(host.dropFiles(window(), {notes, movie, later}, 200, 150));
+    pump();
+    EXPECT_TRUE(host.fileDialogs.empty());
+    EXPECT_TRUE(host.boxes.empty());
+    ASSERT_NE(window().movie, nullptr);
+    EXPECT_EQ(window().fileName, movie) << "the first movie among the files";
+    EXPECT_EQ(window().title(), "Zentavio v1.0 - HOLIDAY.FLM (160x120x25)");
+    EXPECT_EQ(window().counterText->text(), "001/025");
+    EXPECT_EQ(frameByte(25), 200);
+
+    // Onto a movie in memory: Open's question first.
+    host.answerBoxes({p::idNo});
+    ASSERT_TRUE(host.dropFiles(window(), {later}));
+    pump();
+    ASSERT_EQ(boxTexts(), (std::vector<std::string>{"Im Speicher befindlichen Film löschen?"}));
+    EXPECT_EQ(window().fileName, movie);
+    host.answerBoxes({p::idYes});
+    ASSERT_TRUE(host.dropFiles(window(), {later}));
+    pump();
+    EXPECT_EQ(window().fileName, later);
+    EXPECT_EQ(window().movie->width(), 64);
+
+    // A dropped file that is no movie says so as Open does.
+    const std::string bad = write({'F', 'L', 'X', 1}, "bad.flm");
+    host.boxes.clear();
+    ASSERT_TRUE(host.dropFiles(window(), {bad}));
+    pump();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Dateiformat unbekannt!"}));
+    EXPECT_EQ(window().fileName, later);
+}
+
+TEST_F(FileCommands, DropsAreIgnoredWhereOpenCannotBeChosen)
+{
+    start();
+    const std::string movie = write(version1(64, 48, 3));
+    // Nothing but other files: nothing happens at all.
+    ASSERT_TRUE(host.dropFiles(window(), {write({'x'}, "picture.bmp"), folder / "folder.flmx", folder.path()}));
+    pump();
+    EXPECT_EQ(window().movie, nullptr);
+    EXPECT_TRUE(host.boxes.empty());
+
+    // While a dialog runs the window beneath it takes no drop.
+    bool taken = true;
+    host.answerDialog([&](p::Dialog&) { taken = host.dropFiles(window(), {movie}); });
+    command(999);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(window().movie, nullptr);
+
+    // While a playback or the live view runs, as Open waits for Stop.
+    giveMovie(32, 24, 4);
+    for (unsigned transport : {303u, 305u}) {
+        command(transport);
+        tick();
+        ASSERT_TRUE(host.dropFiles(window(), {movie}));
+        pump();
+        EXPECT_EQ(window().fileName, RecorderWindow::unnamedFile) << transport;
+        EXPECT_TRUE(host.boxes.empty()) << transport;
+        command(304);
+        tick(2);
+    }
+}
+
 } // namespace
 } // namespace zentavio::testing

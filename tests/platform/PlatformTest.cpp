@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/Control.h"
 #include "platform/Dialog.h"
+#include "platform/DropFiles.h"
 #include "platform/Gdi.h"
 #include "platform/MessageQueue.h"
 #include "platform/script/ScriptHost.h"
@@ -266,6 +267,31 @@ TEST_F(Platform, DialogReadsUnsignedNumbersAsTheOldEditFieldsDid)
         }
     }
     setResourceProvider(previous);
+}
+
+TEST_F(Platform, DroppedFilesReachOnlyAWindowThatTakesThemAndAreLetGoOf)
+{
+    EXPECT_FALSE(host.dropFiles(window, {"/films/a.flm"})) << "the window does not accept files";
+    window.attributes.exStyle |= wsExAcceptFiles;
+    EXPECT_FALSE(host.dropFiles(window, {})) << "nothing dropped";
+    {
+        ModalLoop dialog;
+        EXPECT_FALSE(host.dropFiles(window, {"/films/a.flm"})) << "disabled beneath a modal dialog";
+    }
+    ASSERT_TRUE(host.dropFiles(window, {"/films/a.flm", "/films/b c.txt"}, 12, 34));
+    Message m;
+    ASSERT_TRUE(peekMessage(m));
+    ASSERT_EQ(m.message, wmDropFiles);
+    const auto drop = static_cast<DropHandle>(m.wParam);
+    ASSERT_EQ(dragQueryFileCount(drop), 2u);
+    EXPECT_EQ(dragQueryFile(drop, 0), "/films/a.flm");
+    EXPECT_EQ(dragQueryFile(drop, 1), "/films/b c.txt");
+    EXPECT_EQ(dragQueryFile(drop, 2), "");
+    EXPECT_EQ(dragQueryPoint(drop), (Point{12, 34}));
+    // The window has no handler: its default processing lets go of the names.
+    dispatchMessage(m);
+    EXPECT_EQ(dragQueryFileCount(drop), 0u);
+    EXPECT_EQ(dragQueryFile(drop, 0), "");
 }
 
 } // namespace

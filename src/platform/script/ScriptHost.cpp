@@ -1,6 +1,7 @@
 #include "platform/script/ScriptHost.h"
 
 #include "platform/Dialog.h"
+#include "platform/DropFiles.h"
 #include "platform/MessageQueue.h"
 #include "platform/SystemFont.h"
 #include "platform/Window.h"
@@ -41,6 +42,14 @@ void ScriptHost::click(Window& window, int x, int y)
 {
     postMessage(&window, wmLButtonDown, 1, pointParam(x, y));
     postMessage(&window, wmLButtonUp, 0, pointParam(x, y));
+}
+
+bool ScriptHost::dropFiles(Window& window, std::vector<std::string> paths, int x, int y)
+{
+    const DropHandle drop = acceptDrop(window, std::move(paths), {x, y});
+    if (drop)
+        postMessage(&window, wmDropFiles, drop, 0);
+    return drop != 0;
 }
 
 void ScriptHost::doubleClick(Window& window, int x, int y)

@@ -66,6 +66,8 @@ public:
     void doubleClick(Window& window, int x, int y);
     void key(Window& window, unsigned virtualKey, char32_t character = 0);
     void close(Window& window);
+    // Files dropped at client point (x, y); false when the window takes no drop now.
+    bool dropFiles(Window& window, std::vector<std::string> paths, int x = 0, int y = 0);
     // Ends the session: the query, and the end when every window agreed. Returns whether it ended.
     bool endSession(Window& window);
 
