@@ -1,7 +1,10 @@
 // The program entry: reads the command line, chooses the display and the capture device, makes
 // the Qt backend and runs the recorder.
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,6 +31,9 @@ const char* const usage =
     "  --card simulated     the simulated card (the default)\n"
     "  --card ports         the real card at I/O ports 0x300-0x307 (x86, needs root)\n"
     "  --card-source FILE   a BMP picture or a Y4M video for the simulated card to show\n"
+    "  --scale N            shows each pixel of the window's picture as N x N screen pixels\n"
+    "                       (the default follows the screen's device pixel ratio, as far as\n"
+    "                       the window fits the screen; N counts from 1 to 8)\n"
     "  --help               this text\n"
     "  --version            the program's name and version\n"
     "\n"
@@ -39,6 +45,7 @@ struct Options {
     zentavio::platform::DisplayMode display = zentavio::platform::DisplayMode::rgb565;
     zentavio::CardOptions card;
     std::string movieFile;
+    int scale = 0; // 0: the screen chooses
 };
 
 // Returns 0 to go on, otherwise the exit status.
@@ -83,6 +90,18 @@ int parse(int argc, char** argv, Options& options)
                 std::fprintf(stderr, "zentavio: unknown card '%s' (simulated or ports)\n", v);
                 return 2;
             }
+        } else if (arg == "--scale") {
+            const char* v = value("--scale");
+            if (!v)
+                return 2;
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(v, &end, 10);
+            if (end == v || *end != '\0' || errno == ERANGE) {
+                std::fprintf(stderr, "zentavio: --scale needs a whole number, not '%s'\n", v);
+                return 2;
+            }
+            options.scale = static_cast<int>(std::clamp<long>(n, 1, zentavio::platform::QtHost::largestSurfaceScale));
         } else if (arg == "--card-source") {
             const char* v = value("--card-source");
             if (!v)
@@ -124,6 +143,7 @@ int main(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     zentavio::platform::QtHost host(qtArgc, qtArgv);
     zentavio::platform::setHost(&host);
+    host.setSurfaceScale(options.scale);
 
     std::vector<std::string> arguments(argv, argv + argc);
     int status = 0;

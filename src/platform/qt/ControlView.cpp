@@ -65,7 +65,7 @@ std::string linesFromQt(QString lines)
 
 } // namespace
 
-ControlView::ControlView(Control& control, QWidget& parent, int pixelsPerUnit)
+ControlView::ControlView(Control& control, QWidget& parent, qreal pixelsPerUnit)
     : control_(&control), window_(control.parent()), kind_(control.kind())
 {
     build(parent, pixelsPerUnit);
@@ -103,7 +103,7 @@ void ControlView::release()
     }
 }
 
-void ControlView::build(QWidget& parent, int pixelsPerUnit)
+void ControlView::build(QWidget& parent, qreal pixelsPerUnit)
 {
     const unsigned style = control_->style();
     const bool inDialog = dynamic_cast<Dialog*>(&window_) != nullptr;
@@ -206,6 +206,12 @@ void ControlView::build(QWidget& parent, int pixelsPerUnit)
         widget_->setFocusPolicy(Qt::NoFocus); // keys in a window go to the program
     widget_->setGeometry(toPixels(control_->place(), pixelsPerUnit));
     widget_->show();
+}
+
+void ControlView::place(qreal pixelsPerUnit)
+{
+    if (Control* c = control())
+        widget_->setGeometry(toPixels(c->place(), pixelsPerUnit));
 }
 
 bool ControlView::takesFocus() const

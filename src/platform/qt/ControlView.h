@@ -21,9 +21,10 @@ class ScrollBar;
 
 class ControlView {
 public:
-    // `pixelsPerUnit` turns the control's place into pixels: 1 for a window's controls, which are
-    // placed in client pixels, pixelsPerDialogUnit for a dialog's.
-    ControlView(Control& control, QWidget& parent, int pixelsPerUnit);
+    // `pixelsPerUnit` turns the control's place into pixels: for a window's controls, which are
+    // placed in client pixels, the logical pixels of one client pixel; pixelsPerDialogUnit for a
+    // dialog's.
+    ControlView(Control& control, QWidget& parent, qreal pixelsPerUnit);
     ~ControlView();
     ControlView(const ControlView&) = delete;
     ControlView& operator=(const ControlView&) = delete;
@@ -41,9 +42,11 @@ public:
     void click();
     // The control is gone or no longer shown here: the widget goes and the view does nothing more.
     void release();
+    // Places the widget anew, for a window whose client pixels changed their size.
+    void place(qreal pixelsPerUnit);
 
 private:
-    void build(QWidget& parent, int pixelsPerUnit);
+    void build(QWidget& parent, qreal pixelsPerUnit);
     void mirrorText();
     void mirrorEdit();
     void edited(const std::string& text);

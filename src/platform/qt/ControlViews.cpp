@@ -4,7 +4,14 @@
 
 namespace zentavio::platform {
 
-ControlViews::ControlViews(QWidget& parent, int pixelsPerUnit) : parent_(parent), pixelsPerUnit_(pixelsPerUnit) {}
+ControlViews::ControlViews(QWidget& parent, qreal pixelsPerUnit) : parent_(parent), pixelsPerUnit_(pixelsPerUnit) {}
+
+void ControlViews::setPixelsPerUnit(qreal pixelsPerUnit)
+{
+    pixelsPerUnit_ = pixelsPerUnit;
+    for (const auto& view : views_)
+        view->place(pixelsPerUnit);
+}
 
 ControlViews::~ControlViews()
 {

@@ -11,7 +11,7 @@ namespace zentavio::platform {
 
 class ControlViews {
 public:
-    ControlViews(QWidget& parent, int pixelsPerUnit);
+    ControlViews(QWidget& parent, qreal pixelsPerUnit);
     ~ControlViews();
     ControlViews(const ControlViews&) = delete;
     ControlViews& operator=(const ControlViews&) = delete;
@@ -22,11 +22,13 @@ public:
     // The window is going: no control shows through a widget any more. The views themselves
     // stay until this object goes.
     void releaseAll();
+    // The parent's pixels changed their size: every view is placed anew.
+    void setPixelsPerUnit(qreal pixelsPerUnit);
 
 private:
     void arrange(Window& window);
     QWidget& parent_;
-    int pixelsPerUnit_;
+    qreal pixelsPerUnit_;
     // Released views stay until the window goes, as one of them may be reporting a user's action.
     std::vector<std::unique_ptr<ControlView>> views_;
 };

@@ -2,12 +2,17 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zentavio::platform {
 
-QRect toPixels(const Rect& place, int pixelsPerUnit)
+QRect toPixels(const Rect& place, qreal pixelsPerUnit)
 {
-    return {place.left * pixelsPerUnit, place.top * pixelsPerUnit, place.width() * pixelsPerUnit,
-            place.height() * pixelsPerUnit};
+    const auto at = [pixelsPerUnit](int units) { return static_cast<int>(std::lround(units * pixelsPerUnit)); };
+    const int left = at(place.left);
+    const int top = at(place.top);
+    return {left, top, std::max(0, at(place.right) - left), std::max(0, at(place.bottom) - top)};
 }
 
 QFont controlFont()

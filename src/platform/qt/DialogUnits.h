@@ -14,7 +14,8 @@ namespace zentavio::platform {
 
 constexpr int pixelsPerDialogUnit = 2;
 
-QRect toPixels(const Rect& place, int pixelsPerUnit);
+// Edges are rounded to the nearest pixel, so that places side by side stay side by side.
+QRect toPixels(const Rect& place, qreal pixelsPerUnit);
 // The font of dialogs and child controls.
 QFont controlFont();
 

@@ -21,6 +21,7 @@
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/Session.h"
+#include "platform/qt/SurfaceScale.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Text.h"
 #include "platform/qt/TopWindow.h"
@@ -133,6 +134,7 @@ struct QtHost::Impl {
     Natives<TopWindow> windows; // in the order they were made
     Natives<DialogWindow> dialogs;
     int lineHeight = 0;
+    int surfaceScale = 0; // 0: each window's screen chooses
     bool cursorOverridden = false;
     QString fileDirectory; // where the last file was chosen
 };
@@ -146,6 +148,11 @@ QtHost::~QtHost()
 {
     if (&host() == this)
         setHost(nullptr);
+}
+
+void QtHost::setSurfaceScale(int factor)
+{
+    impl_->surfaceScale = factor == 0 ? 0 : std::clamp(factor, 1, largestSurfaceScale);
 }
 
 void QtHost::processEvents(int waitMilliseconds)
@@ -163,7 +170,7 @@ void QtHost::processEvents(int waitMilliseconds)
 
 void QtHost::windowCreated(Window& window)
 {
-    auto* top = new TopWindow(window, impl_->menuLineHeight());
+    auto* top = new TopWindow(window, impl_->menuLineHeight(), impl_->surfaceScale);
     impl_->windows.emplace_back(&window, top);
     window.native = static_cast<QWidget*>(top);
 }
@@ -255,8 +262,20 @@ void QtHost::moveWindow(Window& window, const Rect& outer)
 
 Rect QtHost::adjustWindowRect(const Rect& client, unsigned, bool hasMenu)
 {
-    // The outer rectangle is the menu bar and the client area; the window manager frames it.
-    return {client.left, client.top - (hasMenu ? impl_->menuLineHeight() : 0), client.right, client.bottom};
+    // The outer rectangle is the menu bar and the client area; the window manager frames it. The
+    // menu bar counts in client pixels at the scale a new window of this client size gets on the
+    // primary screen.
+    int menu = hasMenu ? impl_->menuLineHeight() : 0;
+    if (menu > 0) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const qreal ratio = screen->devicePixelRatio();
+            const SurfaceScale scale{chooseScaleFactor(impl_->surfaceScale, ratio, screen->availableGeometry().size(),
+                                                       QSize(client.width(), client.height()), QMargins(0, menu, 0, 0)),
+                                     ratio};
+            menu = scale.coveringPixels(menu);
+        }
+    }
+    return {client.left, client.top - menu, client.right, client.bottom};
 }
 
 int QtHost::systemMetric(SystemMetric which)

@@ -17,6 +17,13 @@ public:
     QtHost(const QtHost&) = delete;
     QtHost& operator=(const QtHost&) = delete;
 
+    // How many device pixels across a client pixel of the top windows made from now on takes:
+    // 0 lets each window's screen choose (its device pixel ratio, as far as the window fits the
+    // screen); other factors count from 1 to largestSurfaceScale, where a window is already
+    // larger than any screen.
+    void setSurfaceScale(int factor);
+    static constexpr int largestSurfaceScale = 8;
+
     void processEvents(int waitMilliseconds) override;
     void windowCreated(Window& window) override;
     void windowDestroyed(Window& window) override;

@@ -1,6 +1,8 @@
 #include "platform/qt/SurfaceImage.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zentavio::platform {
@@ -60,6 +62,30 @@ Rect convertSurface(const Surface& surface, const Rect& area, QImage& image)
         }
     }
     return converted;
+}
+
+Rect enlargeImage(const QImage& image, const Rect& area, int factor, QImage& enlarged)
+{
+    Rect copied = area.intersected({0, 0, image.width(), image.height()});
+    const QSize size(image.width() * factor, image.height() * factor);
+    if (enlarged.size() != size || enlarged.format() != QImage::Format_RGB32) {
+        enlarged = QImage(size, QImage::Format_RGB32);
+        copied = {0, 0, image.width(), image.height()};
+    }
+    if (copied.empty())
+        return copied;
+    for (int y = copied.top; y < copied.bottom; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* first = reinterpret_cast<QRgb*>(enlarged.scanLine(y * factor));
+        for (int x = copied.left; x < copied.right; ++x)
+            std::fill_n(first + x * factor, factor, in[x]);
+        // The row's other lines are copies of its first.
+        const std::size_t bytes = static_cast<std::size_t>(copied.width() * factor) * sizeof(QRgb);
+        for (int k = 1; k < factor; ++k)
+            std::memcpy(reinterpret_cast<QRgb*>(enlarged.scanLine(y * factor + k)) + copied.left * factor,
+                        first + copied.left * factor, bytes);
+    }
+    return copied;
 }
 
 } // namespace zentavio::platform

@@ -12,4 +12,9 @@ namespace zentavio::platform {
 // and converted whole. Returns the part of the image that was converted.
 Rect convertSurface(const Surface& surface, const Rect& area, QImage& image);
 
+// Copies `area` of `image` into `enlarged` with every pixel a square of factor x factor pixels,
+// nothing blended. An enlarged image of another size is made anew and filled whole. Returns the
+// part of `image` that was copied.
+Rect enlargeImage(const QImage& image, const Rect& area, int factor, QImage& enlarged);
+
 } // namespace zentavio::platform

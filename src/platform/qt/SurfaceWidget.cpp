@@ -45,18 +45,31 @@ void SurfaceWidget::present(const Rect& area)
 {
     if (!window_ || !window_->surface())
         return;
-    const Rect converted = convertSurface(*window_->surface(), area, image_);
+    Rect converted = convertSurface(*window_->surface(), area, image_);
+    if (scale_.factor > 1)
+        converted = enlargeImage(image_, converted, scale_.factor, enlarged_);
     if (!converted.empty())
-        update(converted.left, converted.top, converted.width(), converted.height());
+        update(scale_.logicalRect(converted).adjusted(-1, -1, 1, 1));
+}
+
+void SurfaceWidget::setScale(const SurfaceScale& scale)
+{
+    scale_ = scale;
+    enlarged_ = QImage();
+    if (scale_.factor > 1 && !image_.isNull())
+        enlargeImage(image_, {0, 0, image_.width(), image_.height()}, scale_.factor, enlarged_);
+    update();
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect area = event->rect();
-    painter.drawImage(area.topLeft(), image_, area);
+    QImage& shown = scale_.factor > 1 ? enlarged_ : image_;
+    // At the device pixel ratio the image's pixels are the screen's: Qt copies them one for one.
+    shown.setDevicePixelRatio(scale_.devicePixelRatio);
+    painter.drawImage(QPointF(0, 0), shown);
     // Until the program has painted a new size, what the surface does not cover stays plain.
-    const QRegion uncovered = QRegion(area) - QRegion(image_.rect());
+    const QRegion uncovered = event->region() - QRegion(QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize()));
     for (const QRect& r : uncovered)
         painter.fillRect(r, palette().window());
 }
@@ -64,14 +77,19 @@ void SurfaceWidget::paintEvent(QPaintEvent* event)
 void SurfaceWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (window_ && (window_->clientRect().width() != width() || window_->clientRect().height() != height()))
-        window_->clientResized(width(), height());
+    if (!window_)
+        return;
+    // A size the window's own client size gives is no change: that keeps rounding from creeping in.
+    const Rect client = window_->clientRect();
+    if (size() != scale_.logicalSize(client.width(), client.height()))
+        window_->clientResized(scale_.pixelLength(width()), scale_.pixelLength(height()));
 }
 
 void SurfaceWidget::postMouse(unsigned message, const QMouseEvent& event)
 {
-    const QPoint at = event.position().toPoint();
-    postInput(window_, message, mouseKeys(event.buttons(), event.modifiers()), pointParam(at.x(), at.y()));
+    const QPointF at = event.position();
+    postInput(window_, message, mouseKeys(event.buttons(), event.modifiers()),
+              pointParam(scale_.pixelAt(at.x()), scale_.pixelAt(at.y())));
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* event)

@@ -1,12 +1,14 @@
 #pragma once
 
-// A window's client area: it shows the window's client surface and posts the user's mouse and
-// key input to the window as messages. The window's child controls are its children.
+// A window's client area: it shows the window's client surface, each client pixel a square of
+// device pixels as the window's scale says, and posts the user's mouse and key input to the
+// window as messages at client coordinates. The window's child controls are its children.
 
 #include <QImage>
 #include <QWidget>
 
 #include "platform/Types.h"
+#include "platform/qt/SurfaceScale.h"
 
 namespace zentavio::platform {
 
@@ -19,7 +21,10 @@ public:
     void detach() { window_ = nullptr; }
     // The surface holds new pixels in `area`.
     void present(const Rect& area);
+    // The client surface at one pixel per client pixel.
     const QImage& image() const { return image_; }
+    const SurfaceScale& scale() const { return scale_; }
+    void setScale(const SurfaceScale& scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,7 +41,11 @@ protected:
 private:
     void postMouse(unsigned message, const QMouseEvent& event);
     Window* window_;
+    SurfaceScale scale_;
     QImage image_;
+    // The image with each pixel a factor x factor square, when the factor is above 1: what is
+    // shown, at the device pixel ratio, so that Qt copies it to the screen without resampling.
+    QImage enlarged_;
 };
 
 } // namespace zentavio::platform

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QtTest/QTest>
 
 #include <cstdlib>
@@ -18,11 +23,13 @@
 #include "platform/Display.h"
 #include "platform/Host.h"
 #include "platform/MessageQueue.h"
+#include "platform/qt/QtHost.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/TopWindow.h"
 #include "ports/SimulatedCard.h"
 #include "ports/TestPicture.h"
 #include "resources/ProgramResources.h"
+#include "support/TestFiles.h"
 #include "video/CaptureCard.h"
 
 namespace zentavio {
@@ -43,8 +50,10 @@ protected:
     {
         app.reset();
         p::host().processEvents(0);
+        qtHost().setSurfaceScale(0);
         unsetenv("WININI");
     }
+    static p::QtHost& qtHost() { return static_cast<p::QtHost&>(p::host()); }
 
     void start(const char* language)
     {
@@ -171,6 +180,90 @@ TEST_F(QtRecorder, WhatQtShowsIsWhatTheProgramDrew)
                 ++differing;
         }
     EXPECT_EQ(differing, 0);
+}
+
+// Every client pixel is a square of scale x scale screen pixels; the program keeps its 426 x 386.
+TEST_F(QtRecorder, TheWholeClientAreaScalesByWholePixelsAndClicksMapBack)
+{
+    for (int scale : {1, 2, 3}) {
+        SCOPED_TRACE(scale);
+        qtHost().setSurfaceScale(scale);
+        start("enu");
+        giveMovie();
+        window().movie->setPosition(2);
+        window().invalidateRect(nullptr, true);
+        settle();
+        EXPECT_EQ(window().clientRect(), (p::Rect{0, 0, 426, 386}));
+        EXPECT_EQ(surface().size(), QSize(426 * scale, 386 * scale));
+        EXPECT_EQ(top().size(), QSize(426 * scale, top().menuBar().bar()->height() + 386 * scale));
+        EXPECT_EQ(top().findChild<QLabel*>()->geometry(), QRect(15 * scale, 322 * scale, 60 * scale, 20 * scale))
+            << "the counter grows with the picture";
+
+        // Each screen pixel shows the program's pixel it belongs to, unblended.
+        const QImage shown = surface().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(426 * scale, 386 * scale));
+        const p::Surface& drawn = *window().surface();
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if (y / scale >= 318 && y / scale < 345)
+                    continue; // the counter and the position bar are Qt's own widgets
+                const p::ColorRef c = drawn.colorAt(x / scale, y / scale);
+                if (shown.pixel(x, y) != qRgb(p::redOf(c), p::greenOf(c), p::blueOf(c)))
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+
+        // FF's button at client (111, 360): at the point that shows it, the last corner pixel of
+        // REW's (78, 376) just before it.
+        QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(78 * scale + scale - 1, 376 * scale + scale - 1));
+        settle();
+        EXPECT_EQ(window().movie->position(), 1) << "REW";
+        QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(111 * scale, 360 * scale));
+        settle();
+        EXPECT_EQ(window().movie->position(), 5) << "FF";
+
+        // The other language's menu bar keeps the client area as it is.
+        p::Message message;
+        window().dispatchCommand(cmGerman, message);
+        settle();
+        EXPECT_EQ(window().clientRect(), (p::Rect{0, 0, 426, 386}));
+        EXPECT_EQ(surface().size(), QSize(426 * scale, 386 * scale));
+        app.reset();
+        p::host().processEvents(0);
+    }
+}
+
+// A movie dragged from a file manager: Qt's drop becomes the program's message, which opens it.
+TEST_F(QtRecorder, AMovieDroppedOnTheWindowOpens)
+{
+    start("enu");
+    const test::TempDir folder;
+    const std::string movie = folder / "dropped.flm";
+    const std::string notes = folder / "notes.txt";
+    test::writeBytes(movie, test::flmFile(test::flmFields(32, 8, 1), test::patternData(256)));
+    test::writeBytes(notes, {'n', 'o'});
+    auto drop = [&](const std::vector<std::string>& paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& path : paths)
+            urls << QUrl::fromLocalFile(QString::fromStdString(path));
+        data.setUrls(urls);
+        const QPoint at(200, 200);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&top(), &enter);
+        EXPECT_TRUE(enter.isAccepted()) << "the window takes local files";
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&top(), &dropped);
+        settle();
+    };
+    EXPECT_TRUE(top().acceptDrops());
+    drop({notes});
+    EXPECT_EQ(window().movie, nullptr) << "not a movie: ignored";
+    drop({notes, movie});
+    ASSERT_NE(window().movie, nullptr);
+    EXPECT_EQ(window().fileName, movie);
+    EXPECT_EQ(top().windowTitle(), QString("Zentavio v1.0 - dropped.flm (32x8x1)"));
 }
 
 } // namespace

@@ -73,5 +73,33 @@ TEST(QtSurfaceImageTest, FiveSixFiveKeepsEveryValueApart)
     EXPECT_EQ(image.pixel(0, 0xF8), qRgb(255, 0, 0)); // 0xF800
 }
 
+TEST(QtSurfaceImageTest, EnlargingMakesEachPixelASquareAndCopiesOnlyTheAreaNamed)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, qRgb(x * 50, y * 100, 7));
+    for (int factor : {1, 2, 3}) {
+        QImage enlarged;
+        EXPECT_EQ(enlargeImage(image, {1, 1, 2, 2}, factor, enlarged), (Rect{0, 0, 5, 3})) << "a new image is filled whole";
+        ASSERT_EQ(enlarged.size(), QSize(5 * factor, 3 * factor));
+        int wrong = 0;
+        for (int y = 0; y < enlarged.height(); ++y)
+            for (int x = 0; x < enlarged.width(); ++x)
+                if (enlarged.pixel(x, y) != image.pixel(x / factor, y / factor))
+                    ++wrong;
+        EXPECT_EQ(wrong, 0) << factor;
+
+        // Later calls copy the area named, cut to the image, and leave the rest.
+        QImage changed = image;
+        changed.fill(qRgb(255, 255, 255));
+        EXPECT_EQ(enlargeImage(changed, {3, 2, 9, 9}, factor, enlarged), (Rect{3, 2, 5, 3}));
+        EXPECT_EQ(enlarged.pixel(3 * factor, 2 * factor), qRgb(255, 255, 255));
+        EXPECT_EQ(enlarged.pixel(5 * factor - 1, 3 * factor - 1), qRgb(255, 255, 255));
+        EXPECT_EQ(enlarged.pixel(3 * factor - 1, 2 * factor), image.pixel(2, 2));
+        EXPECT_EQ(enlarged.pixel(3 * factor, 2 * factor - 1), image.pixel(3, 1));
+    }
+}
+
 } // namespace
 } // namespace zentavio::platform
