@@ -28,5 +28,15 @@ TEST(Programs, VersionGoesToStandardOutputWithSuccess)
     }
 }
 
+TEST(Programs, TheRecorderRefusesABadScaleBeforeItStarts)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--scale"}, {"--scale", "two"}, {"--scale", "2x"}, {"--scale", ""}, {"--scale", "99999999999999999999"}}) {
+        const ProgramRun run = runProgram(ZENTAVIO_PROGRAM, args, "unset DISPLAY WAYLAND_DISPLAY; export QT_QPA_PLATFORM=xcb;");
+        EXPECT_EQ(run.status, 2) << args.size();
+        EXPECT_NE(run.err.find("zentavio: --scale needs"), std::string::npos) << run.err;
+    }
+}
+
 } // namespace
 } // namespace zentavio
