@@ -179,7 +179,8 @@ Rect TopWindow::outer() const
     const QRect g = geometry();
     const int left = static_cast<int>(std::lround(g.x() / scale_.logicalPerPixel()));
     const int top = static_cast<int>(std::lround(g.y() / scale_.logicalPerPixel()));
-    const Rect client = window_ ? window_->clientRect() : Rect{0, 0, scale_.pixelLength(surface_->width()), scale_.pixelLength(surface_->height())};
+    const Rect client = window_ ? window_->clientRect()
+                                : Rect{0, 0, scale_.pixelLength(surface_->width()), scale_.pixelLength(surface_->height())};
     return {left, top, left + client.width(), top + menuPixels() + client.height()};
 }
 
@@ -195,8 +196,8 @@ bool TopWindow::event(QEvent* event)
 {
     const bool handled = QMainWindow::event(event);
     // On another screen the device pixel ratio or the room may differ: the client area keeps its
-    // size in client pixels and takes the scale that fits there.
-    // The new size is asked for once Qt has finished moving the window there.
+    // size in client pixels and takes the scale that fits there, once Qt has finished moving the
+    // window (a size asked for while it moves is lost).
     if (event->type() == QEvent::ScreenChangeInternal && window_)
         QMetaObject::invokeMethod(this, [this] { followScreen(); }, Qt::QueuedConnection);
     return handled;
