@@ -173,14 +173,13 @@ public:
     MessageTable messages;
 
     // State that lives for the whole run beside the window's own: the steps of playback and the
-    // live view with their buffers, and the choices of the dialogs.
+    // live view with their buffers, and the choices of the dialogs. Playback keeps no frame
+    // address: every step takes its frame from the movie's position and the movie's block.
     struct PlaybackState {
         std::int16_t state = stepIdle;
         platform::MemoryHandle displayBuffer = 0;
         std::uint8_t* displayPixels = nullptr;
         const std::uint16_t* table = nullptr;
-        const std::uint8_t* frameData = nullptr;
-        const std::uint8_t* currentFrame = nullptr;
         std::int32_t clockOrigin = 0;
     } playback;
     struct ViewState {
@@ -211,8 +210,16 @@ private:
     void deleteMovie();
     // Whether frames are converted for this display (16 and 15 bits with a colour table).
     bool convertsFrames() const;
-    // Points a running playback at the movie's current position, in place and in time.
-    void continuePlaybackAtPosition();
+    // Puts the movie's time of its current position at now, for a running playback.
+    void anchorPlaybackClock();
+    // The playback step's picture: the movie's current frame into its bitmap and onto the screen.
+    void showPlaybackFrame();
+    // Bring a step to rest at once: what it holds is released as its stopping step would release
+    // it. A step whose flag is still set starts afresh on the next timer message. Every command
+    // that replaces, frees or cuts the movie or the view store calls these first.
+    void releasePlayback();
+    void releaseView();
+    void releaseSteps();
     // Copies the movie store's frame count, length and data size into the header.
     void headerFromMovie();
     // The message for a movie file that cannot be read or written.

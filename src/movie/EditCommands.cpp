@@ -18,9 +18,10 @@ void RecorderWindow::headerFromMovie()
 
 void RecorderWindow::cutMovie(std::uint16_t first, std::uint16_t count)
 {
-    // A playback still winding down works through the movie's frames; cutting moves them.
-    if (!movie || playback.state != stepIdle)
+    // Cuts are for a recorder at rest; one still winding down lets go of the frames first.
+    if (!movie || playing || viewing)
         return;
+    releaseSteps();
     setCursor(standardCursor(StandardCursor::wait));
     movie->cut(first, count);
     headerFromMovie();

@@ -87,11 +87,11 @@ void RecorderWindow::openMovieFile(const std::string& path)
         errorBox(fileErrorText(opened));
         return;
     }
-    if (movie) {
-        if (messageBox(this, messages.deleteMovieQuestion, messages.hintCaption, mbYesNo | mbIconQuestion) != idYes)
-            return;
-        deleteMovie();
-    }
+    if (movie && messageBox(this, messages.deleteMovieQuestion, messages.hintCaption, mbYesNo | mbIconQuestion) != idYes)
+        return;
+    // A playback or live view still winding down lets go of the movie it shows before it goes.
+    releaseSteps();
+    deleteMovie();
     header = reader.header();
     if (reader.oldVersion()) {
         messageBox(this, messages.oldFileVersion, messages.noteCaption, mbOk | mbIconExclamation);

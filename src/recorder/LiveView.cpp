@@ -54,18 +54,31 @@ int RecorderWindow::viewStep()
         showFrame(view.frame);
         return 1;
     case stepStopping:
-        updateCounter();
-        shownStore = movie;
-        globalUnlock(view.frameBuffer);
-        globalUnlock(view.spareBuffer);
-        globalFree(view.frameBuffer);
-        globalFree(view.spareBuffer);
-        view = {};
-        invalidateRect(&pictureArea, true);
-        updateWindow();
+        releaseView();
         return 1;
     default:
         return 1;
+    }
+}
+
+void RecorderWindow::releaseView()
+{
+    if (view.state == stepIdle)
+        return;
+    globalUnlock(view.frameBuffer);
+    globalUnlock(view.spareBuffer);
+    globalFree(view.frameBuffer);
+    globalFree(view.spareBuffer);
+    view = {};
+    shownStore = movie;
+    invalidateRect(&pictureArea, true);
+    // The movie's frame is drawn again: while the live picture was shown its position may have
+    // moved and its frames may have been recorded anew.
+    if (movie) {
+        showFrame(nullptr);
+    } else {
+        updateCounter();
+        updateWindow();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/RecorderWindow.h"
 #include "platform/Clock.h"
+#include "recorder/PlaybackTiming.h"
 #include "sound/SoundRecorder.h"
 #include "video/ColorTable.h"
 
@@ -79,14 +80,51 @@ void RecorderWindow::showFrame(const std::uint8_t* frame)
     globalFree(buffer);
 }
 
-void RecorderWindow::continuePlaybackAtPosition()
+void RecorderWindow::anchorPlaybackClock()
 {
-    if (playback.state != stepRunning || !movie)
+    if (playback.state != stepRunning || !movie || movie->frameCount() == 0)
         return;
-    playback.currentFrame = playback.frameData + movie->frameStride() * (movie->position() - 1u);
     // Where the frame lies in the movie's time, in hundredths of a second.
     const std::uint64_t startTime = std::uint64_t{movie->position() - 1u} * movie->length() / movie->frameCount();
     playback.clockOrigin = tickClock() - static_cast<std::int32_t>(static_cast<double>(startTime) * ticksPerSecond / 100);
+}
+
+void RecorderWindow::showPlaybackFrame()
+{
+    const Rect at = pictureRect(movie->width(), movie->height());
+    const std::uint64_t bytes = std::uint64_t{movie->frameBytes()} * static_cast<std::uint64_t>(bytesPerDisplayPixel(displayBits));
+    // The block as it is now: a command between two steps may have locked it anew.
+    const std::uint8_t* data = movie->lock();
+    if (data && playback.table && convertsFrames())
+        convertFrame16(data + movie->frameStride() * (movie->position() - 1u),
+                       reinterpret_cast<std::uint16_t*>(playback.displayPixels), playback.table,
+                       static_cast<std::int16_t>(movie->width()), static_cast<std::int16_t>(movie->height()));
+    setBitmapBits(movie->bitmap(), static_cast<std::uint32_t>(bytes), playback.displayPixels);
+    if (positionBar)
+        positionBar->setPosition(movie->position());
+    updateCounter();
+    invalidateRect(&at, false);
+    updateWindow();
+}
+
+void RecorderWindow::releasePlayback()
+{
+    if (playback.state == stepIdle)
+        return;
+    sound->stop();
+    if (movie)
+        movie->unlock();
+    if (playback.table)
+        globalUnlock(colorTableHandle);
+    globalUnlock(playback.displayBuffer);
+    globalFree(playback.displayBuffer);
+    playback = {};
+}
+
+void RecorderWindow::releaseSteps()
+{
+    releasePlayback();
+    releaseView();
 }
 
 int RecorderWindow::playStep()
@@ -96,18 +134,22 @@ int RecorderWindow::playStep()
             return 0;
         playback.state = stepStopping;
     }
-    if (!movie)
-        return 0;
+    if (!movie) {
+        if (playback.state == stepIdle)
+            return 0;
+        releasePlayback();
+        return 1;
+    }
 
     switch (playback.state) {
     case stepIdle: {
         const std::uint64_t bytes = std::uint64_t{movie->frameBytes()} * static_cast<std::uint64_t>(bytesPerDisplayPixel(displayBits));
         playback.displayBuffer = globalAlloc(memMoveable | memZeroInit, bytes);
         playback.displayPixels = static_cast<std::uint8_t*>(globalLock(playback.displayBuffer));
-        playback.frameData = movie->lock();
-        if (!playback.displayPixels || !playback.frameData) {
+        const bool locked = movie->lock() != nullptr;
+        if (!playback.displayPixels || !locked) {
             // Nothing to play into or from: playback ends as after Stop.
-            if (playback.frameData)
+            if (locked)
                 movie->unlock();
             if (playback.displayPixels)
                 globalUnlock(playback.displayBuffer);
@@ -119,53 +161,26 @@ int RecorderWindow::playStep()
         }
         playback.table = static_cast<const std::uint16_t*>(globalLock(colorTableHandle));
         playback.state = stepRunning;
-        continuePlaybackAtPosition();
+        anchorPlaybackClock();
         sound->play();
-        [[fallthrough]];
+        // The first step shows the frame the movie stands at.
+        showPlaybackFrame();
+        return 1;
     }
     case stepRunning: {
-        const Rect at = pictureRect(movie->width(), movie->height());
-        const std::uint64_t bytes = std::uint64_t{movie->frameBytes()} * static_cast<std::uint64_t>(bytesPerDisplayPixel(displayBits));
-        if (playback.table && convertsFrames())
-            convertFrame16(playback.currentFrame, reinterpret_cast<std::uint16_t*>(playback.displayPixels), playback.table,
-                           static_cast<std::int16_t>(movie->width()), static_cast<std::int16_t>(movie->height()));
-        setBitmapBits(movie->bitmap(), static_cast<std::uint32_t>(bytes), playback.displayPixels);
-        if (positionBar)
-            positionBar->setPosition(movie->position());
-        updateCounter();
-        invalidateRect(&at, false);
-        updateWindow();
-
-        const std::uint64_t stride = movie->frameStride();
-        if (synchronousPlay && movie->length() > 0) {
-            const std::int32_t now = tickClock();
-            const auto elapsed = static_cast<std::int64_t>(static_cast<double>(now - playback.clockOrigin) * 100 / ticksPerSecond);
-            // Whole frame periods elapsed; 64 bits, so long movies do not wrap.
-            const std::uint64_t q = elapsed <= 0 ? 0 : std::uint64_t{movie->frameCount()} * static_cast<std::uint64_t>(elapsed) / movie->length();
-            if (q < movie->frameCount()) {
-                playback.currentFrame = playback.frameData + stride * q;
-                movie->setPosition(static_cast<std::uint16_t>(q + 1));
-            } else {
-                playback.clockOrigin = now;
-                playback.currentFrame = playback.frameData;
-                movie->setPosition(1);
-            }
-        } else if (movie->position() == movie->frameCount()) {
-            playback.currentFrame = playback.frameData;
-            movie->setPosition(1);
-        } else {
-            playback.currentFrame += stride;
-            movie->setPosition(static_cast<std::uint16_t>(movie->position() + 1));
-        }
+        const std::int32_t now = tickClock();
+        const auto elapsed = static_cast<std::int64_t>(static_cast<double>(now - playback.clockOrigin) * 100 / ticksPerSecond);
+        const NextFrame next =
+            nextPlaybackFrame(movie->position(), movie->frameCount(), synchronousPlay != 0, movie->length(), elapsed);
+        if (next.restartClock)
+            playback.clockOrigin = now;
+        // The position always names the frame on the screen: the next frame is chosen, then shown.
+        movie->setPosition(next.position);
+        showPlaybackFrame();
         return 1;
     }
     case stepStopping:
-        sound->stop();
-        movie->unlock();
-        globalUnlock(colorTableHandle);
-        globalUnlock(playback.displayBuffer);
-        globalFree(playback.displayBuffer);
-        playback = {};
+        releasePlayback();
         return 1;
     default:
         return 1;

@@ -29,6 +29,12 @@ void RecorderWindow::recordCommand(Message& message)
     if (movie) {
         const bool wasViewing = viewing != 0;
         callStop(message);
+        // Playback does not resume after a recording, and neither does a live view that was
+        // already winding down: they let go of the movie now. A live view that was on keeps its
+        // buffers and goes on afterwards.
+        releasePlayback();
+        if (!wasViewing)
+            releaseView();
         const MemoryHandle spareBuffer = globalAlloc(memMoveable, 65536);
         if (!spareBuffer) {
             errorBox(messages.noMemory);
@@ -39,6 +45,7 @@ void RecorderWindow::recordCommand(Message& message)
             auto* spare = static_cast<std::uint8_t*>(globalLock(spareBuffer));
             if (counterText)
                 counterText->setText("RECORD");
+            const bool wasLocked = movie->lockedData() != nullptr;
             std::uint8_t* data = movie->lock();
             const std::uint16_t x = movie->originX();
             const std::uint16_t y = movie->originY();
@@ -72,8 +79,14 @@ void RecorderWindow::recordCommand(Message& message)
                 dispatchCommand(cmView, message);
             else
                 showFrame(nullptr);
-            movie->unlock();
-            updateCounter();
+            if (!wasLocked)
+                movie->unlock();
+            // The counter names what the picture shows: the movie's frame, or the live picture
+            // that goes on.
+            if (viewing && counterText)
+                counterText->setText("VIEWING");
+            else
+                updateCounter();
             globalUnlock(spareBuffer);
             globalFree(spareBuffer);
             setCursor(standardCursor(StandardCursor::arrow));

@@ -24,6 +24,8 @@ void RecorderWindow::windTo(ButtonIndex button, bool toEnd, Message& message)
     } else if (movie) {
         // The last frame, however many the movie has (more than 32767 are possible).
         movie->setPosition(toEnd ? movie->frameCount() : 1);
+        // A playback still winding down that Play takes up again goes on from here in time too.
+        anchorPlaybackClock();
         showFrame(nullptr);
     }
     pressButton(button, false);
@@ -102,8 +104,8 @@ void RecorderWindow::positionBarNotify(Message&)
     if (p > static_cast<int>(movie->frameCount()))
         p = movie->frameCount();
     movie->setPosition(static_cast<std::uint16_t>(p));
-    // A running playback goes on from the chosen frame.
-    continuePlaybackAtPosition();
+    // A running playback goes on from the chosen frame, in time too.
+    anchorPlaybackClock();
     showFrame(nullptr);
 }
 

@@ -183,8 +183,7 @@ void MovieOptionsDialog::accept(Message&)
 
 void RecorderWindow::movieOptionsCommand(Message&)
 {
-    // A live view still running or winding down draws into the view store this replaces.
-    if (playing || view.state != stepIdle)
+    if (playing)
         return;
     std::uint16_t recordWidth = movie ? movie->width() : 0;
     std::uint16_t recordHeight = movie ? movie->height() : 0;
@@ -197,6 +196,9 @@ void RecorderWindow::movieOptionsCommand(Message&)
                               &viewWidth, &viewHeight, &equalValues, &frames, &frameRate);
     dialog.execute();
 
+    // The steps let go of the stores replaced below; a live view that is on starts again with the
+    // new viewing size on the next timer message.
+    releaseSteps();
     delete viewStore;
     viewStore = new FrameStore(viewWidth, viewHeight, 0, static_cast<std::uint16_t>(displayBits), 0);
 

@@ -84,7 +84,7 @@ TEST_F(Recording, LiveViewPausesAndResumesWithItsBuffers)
     EXPECT_EQ(window().view.frameBuffer, frameBuffer) << "not made again";
     tick();
     EXPECT_EQ(window().shownStore, window().viewStore) << "the live picture goes on";
-    EXPECT_EQ(window().counterText->text(), "001/003") << "the counter shows the movie after the recording";
+    EXPECT_EQ(window().counterText->text(), "VIEWING") << "the counter names the live picture that goes on";
 }
 
 TEST_F(Recording, PlaybackStopsAndDoesNotResume)

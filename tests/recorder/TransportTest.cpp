@@ -143,9 +143,10 @@ TEST_F(Transport, PositionBarMovedDuringPlaybackContinuesFromThere)
     tick(3);
     window().positionBar->userScroll(p::sbThumbTrack, 15);
     window().positionBar->userScroll(p::sbEndScroll);
-    tick();
     EXPECT_EQ(window().counterText->text(), "015/020");
-    EXPECT_EQ(movie.position(), 16);
+    tick();
+    EXPECT_EQ(window().counterText->text(), "016/020");
+    EXPECT_EQ(movie.position(), 16) << "the position names the frame on the screen";
 }
 
 TEST_F(Transport, NothingMovesOnAnUnsupportedDisplay)

@@ -1,0 +1,351 @@
+// Every command in every state of the tape deck. After each command, and on every timer message
+// that follows, the counter names what the picture shows: the movie's frame at its position, the
+// live picture, or the start picture. The command leaves the state it should, and the steps touch
+// only memory they hold (the sanitizer build runs this table too).
+
+#include "support/RecorderFixture.h"
+
+#include <array>
+#include <cstdio>
+#include <functional>
+
+#include "platform/Dialog.h"
+#include "platform/MessageQueue.h"
+#include "video/ColorTable.h"
+
+namespace zentavio::testing {
+namespace {
+
+namespace p = platform;
+
+// Where the recorder stands before the command. Playback needs a movie (Play without one acts as
+// Stop), so its two states exist only with one.
+enum class State { idle, playing, playWindingDown, viewing, viewWindingDown };
+struct StartState {
+    const char* name;
+    bool movie;
+    State state;
+};
+constexpr std::array<StartState, 8> startStates{{
+    {"IdleWithMovie", true, State::idle},
+    {"Playing", true, State::playing},
+    {"PlaybackWindingDown", true, State::playWindingDown},
+    {"ViewingWithMovie", true, State::viewing},
+    {"ViewWindingDownWithMovie", true, State::viewWindingDown},
+    {"IdleWithoutMovie", false, State::idle},
+    {"ViewingWithoutMovie", false, State::viewing},
+    {"ViewWindingDownWithoutMovie", false, State::viewWindingDown},
+}};
+
+// Where the command leaves it: winding down means both flags clear and the timer still on.
+enum class After { idle, playing, viewing, windingDown, closed };
+constexpr After I = After::idle, P = After::playing, V = After::viewing, W = After::windingDown, X = After::closed;
+
+class RecorderInStates;
+struct CommandCase {
+    const char* name;
+    std::function<void(RecorderInStates&)> run;
+    // In the order of `startStates`.
+    std::array<After, startStates.size()> after;
+};
+
+class RecorderInStates : public RecorderFixture {
+public:
+    using RecorderFixture::command;
+    using RecorderFixture::folder;
+    using RecorderFixture::host;
+    using RecorderFixture::pump;
+    using RecorderFixture::window;
+
+    // The movie opened by Open: another size and count than the one the recorder holds.
+    std::string movieFile() { return folder / "other.flm"; }
+    void scrollTo(p::Control* bar, int position)
+    {
+        bar->userScroll(p::sbThumbTrack, position);
+        bar->userScroll(p::sbEndScroll);
+    }
+    void poll(p::Dialog& d)
+    {
+        p::Message m{&d, p::wmTimer, 1, 0, 0};
+        d.dispatch(m);
+    }
+
+    void enter(const StartState& setup)
+    {
+        initialBlocks = p::liveBlockCount();
+        start();
+        restBlocks = p::liveBlockCount();
+        test::Bytes frames;
+        for (int k = 0; k < 4; ++k)
+            frames.insert(frames.end(), 96 * 72, static_cast<std::uint8_t>(0x40 + 16 * k));
+        test::writeBytes(movieFile(), test::flmFile(test::flmFields(96, 72, 4), frames));
+        if (setup.movie) {
+            giveMovie(64, 48, 6, folder / "movie.flm").setPosition(3);
+            window().showFrame(nullptr);
+            pump();
+        }
+        switch (setup.state) {
+        case State::idle: break;
+        case State::playing:
+            command(cmPlay);
+            tick(2);
+            break;
+        case State::playWindingDown:
+            command(cmPlay);
+            tick(2);
+            command(cmStop);
+            break;
+        case State::viewing:
+            command(cmView);
+            tick();
+            break;
+        case State::viewWindingDown:
+            command(cmView);
+            tick();
+            command(cmStop);
+            break;
+        }
+    }
+
+    After state()
+    {
+        RecorderWindow& w = window();
+        if (!w.created())
+            return After::closed;
+        if (w.playing)
+            return After::playing;
+        if (w.viewing)
+            return After::viewing;
+        return p::timerRunning(&w, 1) ? After::windingDown : After::idle;
+    }
+
+    // The counter names what the picture area shows, and the buttons show the transport's flags.
+    void expectConsistent(const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        RecorderWindow& w = window();
+        const p::Surface& screen = *w.surface();
+        const std::string counter = w.counterText->text();
+        EXPECT_EQ(w.buttons[buttonPlay].isPressed, w.playing);
+        EXPECT_EQ(w.buttons[buttonView].isPressed, w.viewing);
+        for (ButtonIndex b : {buttonRew, buttonFf, buttonStop, buttonRec})
+            EXPECT_EQ(w.buttons[b].isPressed, 0) << b;
+
+        if (!w.shownStore) {
+            EXPECT_TRUE(counter == "EMPTY" || counter == "000/000") << counter;
+            const p::BitmapHandle splash = p::loadBitmap("ZENTAVIO");
+            const p::Surface& picture = *p::bitmapSurface(splash);
+            const p::Rect at = RecorderWindow::pictureRect(picture.width(), picture.height());
+            int differing = 0;
+            for (int y = 0; y < 200; ++y) // above the card's text
+                for (int x = 0; x < picture.width(); ++x)
+                    differing += screen.pixel(at.left + x, at.top + y) != picture.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "the start picture";
+            p::deleteObject(splash);
+            return;
+        }
+
+        std::vector<std::uint32_t> expected;
+        const FrameStore& shown = *w.shownStore;
+        if (w.shownStore == w.viewStore) {
+            EXPECT_EQ(counter, "VIEWING");
+            const p::Surface& live = *p::bitmapSurface(shown.bitmap());
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    expected.push_back(live.pixel(x, y));
+        } else {
+            ASSERT_EQ(w.shownStore, w.movie);
+            char text[16];
+            std::snprintf(text, sizeof text, "%03d/%03d", w.movie->position(), w.movie->frameCount());
+            EXPECT_EQ(counter, text);
+            // The frame the counter names, converted afresh.
+            const bool locked = w.movie->lockedData() != nullptr;
+            const std::uint8_t* data = w.movie->lock();
+            std::vector<std::uint16_t> pixels(w.movie->frameBytes());
+            const auto* table = static_cast<const std::uint16_t*>(p::globalLock(w.colorTableHandle));
+            convertFrame16(data + w.movie->frameStride() * (w.movie->position() - 1u), pixels.data(), table,
+                           static_cast<std::int16_t>(shown.width()), static_cast<std::int16_t>(shown.height()));
+            p::globalUnlock(w.colorTableHandle);
+            if (!locked)
+                w.movie->unlock();
+            expected.assign(pixels.begin(), pixels.end());
+        }
+        const p::Rect at = RecorderWindow::pictureRect(shown.width(), shown.height());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += screen.pixel(at.left + x, at.top + y) != expected[static_cast<std::size_t>(y * shown.width() + x)];
+        EXPECT_EQ(differing, 0) << "the picture is the one the counter names (" << counter << ")";
+    }
+
+    std::uint64_t initialBlocks = 0;
+    std::uint64_t restBlocks = 0;
+};
+
+class CommandInState : public RecorderInStates, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+const std::vector<CommandCase>& commands()
+{
+    static const std::vector<CommandCase> all = {
+        // Name          what the user does                                      idle  play  p-wd  view  v-wd | idle  view  v-wd
+        {"Rewind", [](RecorderInStates& t) { t.command(cmRewind); },              {I, W, W, V, W, I, V, W}},
+        {"Forward", [](RecorderInStates& t) { t.command(cmForward); },            {I, W, W, V, W, I, V, W}},
+        {"Play", [](RecorderInStates& t) { t.command(cmPlay); },                  {P, W, P, W, P, I, W, W}},
+        {"Stop", [](RecorderInStates& t) { t.command(cmStop); },                  {I, W, W, W, W, I, W, W}},
+        {"View", [](RecorderInStates& t) { t.command(cmView); },                  {V, W, V, W, V, V, W, V}},
+        // A recording takes time: the timer messages that came due meanwhile wind the steps down
+        // as soon as it ends.
+        {"Record", [](RecorderInStates& t) { t.command(cmRecord); },              {I, I, I, V, I, I, V, W}},
+        {"PositionBar",
+         [](RecorderInStates& t) {
+             t.scrollTo(t.window().positionBar, 5);
+             t.pump();
+         },
+         {I, P, W, V, W, I, V, W}},
+        {"Open",
+         [](RecorderInStates& t) {
+             t.host.answerFileDialog(t.movieFile());
+             t.host.answerBoxes({p::idYes});
+             t.command(cmOpen);
+         },
+         {I, P, W, V, W, I, V, W}},
+        {"New",
+         [](RecorderInStates& t) {
+             t.host.answerDialog([&t](p::Dialog& d) {
+                 d.item(142)->userEdit("3");
+                 t.poll(d);
+                 t.scrollTo(d.item(104), 12);
+                 t.scrollTo(d.item(103), 72);
+                 d.userAccept();
+             });
+             t.host.answerBoxes({p::idYes});
+             t.command(cmNew);
+         },
+         {I, P, W, V, W, I, V, W}},
+        {"MovieOptions",
+         [](RecorderInStates& t) {
+             // Only the viewing size changes: the movie stays, the view store is made anew.
+             t.host.answerDialog([&t](p::Dialog& d) {
+                 t.scrollTo(d.item(112), 12);
+                 t.scrollTo(d.item(111), 72);
+                 d.userAccept();
+             });
+             t.command(cmMovieOptions);
+         },
+         {I, P, W, V, W, I, V, W}},
+        {"DeleteBefore", [](RecorderInStates& t) { t.command(cmDeleteBefore); }, {I, P, W, V, W, I, V, W}},
+        {"DeleteAfter", [](RecorderInStates& t) { t.command(cmDeleteAfter); },   {I, P, W, V, W, I, V, W}},
+        {"Save", [](RecorderInStates& t) { t.command(cmSave); },                 {I, P, W, V, W, I, V, W}},
+        {"Export",
+         [](RecorderInStates& t) {
+             t.host.answerDialog([](p::Dialog& d) {
+                 d.item(102)->userClick(); // the frame in view
+                 d.userAccept();
+             });
+             t.host.answerFileDialog(t.folder / "frame.bmp");
+             t.command(cmExport);
+         },
+         {I, P, W, V, W, I, V, W}},
+        {"English", [](RecorderInStates& t) { t.command(cmEnglish); },           {I, P, W, V, W, I, V, W}},
+        {"CloseAnsweredNo",
+         [](RecorderInStates& t) {
+             t.host.answerBoxes({p::idNo});
+             t.host.close(t.window());
+             t.pump();
+         },
+         {I, P, W, V, W, I, V, W}},
+        {"CloseAnsweredYes",
+         [](RecorderInStates& t) {
+             t.host.answerBoxes({p::idYes});
+             t.host.close(t.window());
+             t.pump();
+         },
+         {X, P, X, V, X, X, V, X}},
+    };
+    return all;
+}
+
+TEST_P(CommandInState, KeepsCounterPictureAndStateTogether)
+{
+    const CommandCase& c = commands()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    const std::size_t s = static_cast<std::size_t>(std::get<1>(GetParam()));
+    enter(startStates[s]);
+    expectConsistent("before");
+    c.run(*this);
+    ASSERT_EQ(state(), c.after[s]);
+    if (c.after[s] == After::closed) {
+        app.reset();
+        EXPECT_EQ(p::liveBlockCount(), initialBlocks) << "everything went with the window";
+        return;
+    }
+    expectConsistent("after the command");
+    for (int i = 0; i < 3; ++i) {
+        tick();
+        expectConsistent("timer message " + std::to_string(i + 1) + " after the command");
+    }
+
+    // Then the user plays whatever movie there is, and stops.
+    command(cmPlay);
+    for (int i = 0; i < 4; ++i) {
+        tick();
+        expectConsistent("playing on, timer message " + std::to_string(i + 1));
+    }
+    command(cmStop);
+    tick(3);
+    EXPECT_EQ(state(), After::idle);
+    expectConsistent("at rest");
+    RecorderWindow& w = window();
+    EXPECT_EQ(w.playback.state, stepIdle);
+    EXPECT_EQ(w.view.state, stepIdle);
+    if (w.movie) {
+        EXPECT_EQ(w.movie->lockedData(), nullptr) << "no lock left behind";
+    }
+    EXPECT_EQ(p::liveBlockCount(), restBlocks + (w.movie ? 1 : 0)) << "nothing but the movie's frames and the table";
+}
+
+// Commands that arrive together, before the next timer message: typed quickly, or typed during a
+// recording (input waits in the queue ahead of the timer). The playback step still winding down
+// is taken up again by the last Play.
+struct QuickCase {
+    const char* name;
+    std::vector<unsigned> commands;
+};
+
+using QuickCommands = RecorderInStates;
+
+TEST_F(QuickCommands, WhilePlaybackWindsDown)
+{
+    const std::vector<QuickCase> cases = {
+        {"StopRewindPlay", {cmStop, cmRewind, cmPlay}},
+        {"StopForwardPlay", {cmStop, cmForward, cmPlay}},
+        {"RecordRewindPlay", {cmRecord, cmRewind, cmPlay}},
+        {"RecordForwardPlay", {cmRecord, cmForward, cmPlay}},
+        {"StopDeleteBeforePlay", {cmStop, cmDeleteBefore, cmPlay}},
+        {"StopDeleteAfterPlay", {cmStop, cmDeleteAfter, cmPlay}},
+    };
+    for (const QuickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        enter(startStates[1]); // playing
+        for (unsigned id : c.commands)
+            host.command(window(), id);
+        pump();
+        expectConsistent("after the commands");
+        for (int i = 0; i < 8; ++i) {
+            tick();
+            expectConsistent("timer message " + std::to_string(i + 1));
+        }
+        EXPECT_EQ(state(), After::playing);
+        app.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandInState,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(commands().size())),
+                                            ::testing::Range(0, static_cast<int>(startStates.size()))),
+                         [](const auto& which) {
+                             return std::string(commands()[static_cast<std::size_t>(std::get<0>(which.param))].name) +
+                                    "_" + startStates[static_cast<std::size_t>(std::get<1>(which.param))].name;
+                         });
+
+} // namespace
+} // namespace zentavio::testing
