@@ -148,6 +148,11 @@ void MovieOptionsDialog::equalValuesClicked(Message&)
 
 void MovieOptionsDialog::timerTick(Message&)
 {
+    readFrameCount();
+}
+
+void MovieOptionsDialog::readFrameCount()
+{
     // The frame count is polled, not followed by change notices.
     if (const std::optional<unsigned> n = itemUnsigned16(frameCountField)) {
         if (*n == frameCount)
@@ -166,6 +171,8 @@ void MovieOptionsDialog::timerTick(Message&)
 
 void MovieOptionsDialog::accept(Message&)
 {
+    // A count typed since the last poll counts too: OK may come before the next tick.
+    readFrameCount();
     *recordWidthOut_ = recordWidth;
     *recordHeightOut_ = recordHeight;
     *viewWidthOut_ = viewWidth;

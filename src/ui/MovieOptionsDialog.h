@@ -43,6 +43,9 @@ private:
     // One of the four size bars ended a move: its value is `step` times its position.
     void sizeChanged(const platform::Control& bar, int step, std::uint16_t& own, int ownText, std::uint16_t& other,
                      platform::Control& otherBar, int otherText);
+    // Takes the frame count from its field: a number is kept, an invalid text replaced by the
+    // count, an empty field counts as 0.
+    void readFrameCount();
     void showEstimate();
     void enableRecordingControls(bool on);
 

@@ -86,6 +86,31 @@ TEST_F(MovieOptions, TypedFrameCountIsPolled)
     });
 }
 
+TEST_F(MovieOptions, OkReadsACountTypedSinceTheLastPoll)
+{
+    struct Case {
+        const char* typed;
+        std::uint16_t frames; // of the movie afterwards
+    };
+    for (const Case& c : {Case{"7", 7}, Case{"12a", 5}, Case{"", 5}}) {
+        start();
+        giveMovie(64, 48, 5);
+        host.answerBoxes({p::idYes});
+        runOptions([&](p::Dialog& d) {
+            d.item(142)->userEdit(c.typed);
+            d.userAccept();
+        });
+        // An empty field is a count of 0: the old movie is gone and no new one can be made.
+        if (*c.typed == '\0') {
+            EXPECT_EQ(window().movie, nullptr) << "empty";
+        } else {
+            ASSERT_NE(window().movie, nullptr) << c.typed;
+            EXPECT_EQ(window().movie->frameCount(), c.frames) << c.typed;
+        }
+        app.reset();
+    }
+}
+
 TEST_F(MovieOptions, EstimateCountsTheRecordingSizeOnly)
 {
     EXPECT_EQ(MovieOptionsDialog::memoryEstimate(0, 384, 288), 0);
