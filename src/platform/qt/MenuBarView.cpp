@@ -81,6 +81,9 @@ void MenuBarView::build(const std::vector<Menu::Item>& items)
         anyRight = anyRight || standsRight(item);
         addItems(standsRight(item) ? *rightBar_ : *bar_, {item});
     }
+    // The bar lays out its corner again only when the corner is shown or hidden; with other
+    // titles the right group would keep its old place and width.
+    rightBar_->hide();
     rightBar_->setVisible(anyRight);
 }
 

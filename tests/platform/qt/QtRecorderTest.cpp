@@ -127,6 +127,60 @@ TEST_F(QtRecorder, BothMenuBarsCarryTheirTexts)
     EXPECT_EQ(surface().size(), QSize(426, 386)) << "the switch keeps the client area";
 }
 
+// Every popup title of both bars stands inside the window, shows its text and opens its popup.
+void expectTitlesShownAndClickable(p::TopWindow& top, const std::vector<QString>& expected)
+{
+    QApplication::processEvents();
+    const QImage shot = top.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<QString> titles;
+    for (QMenuBar* bar : {top.menuBar().bar(), top.menuBar().rightBar()}) {
+        ASSERT_TRUE(bar->isVisible());
+        for (QAction* action : bar->actions()) {
+            SCOPED_TRACE(action->text().toStdString());
+            titles.push_back(action->text());
+            const QRect at = bar->actionGeometry(action);
+            ASSERT_FALSE(at.isEmpty());
+            const QRect inTop(bar->mapTo(&top, at.topLeft()), at.size());
+            EXPECT_TRUE(top.rect().contains(inTop));
+            // The title's letters are darker than the bar behind them.
+            const QRect visible = inTop & shot.rect();
+            int dark = 0;
+            for (int y = visible.top(); y <= visible.bottom(); ++y)
+                for (int x = visible.left(); x <= visible.right(); ++x)
+                    dark += qGray(shot.pixel(x, y)) < 96;
+            EXPECT_GE(dark, 10) << "no text drawn";
+            QTest::mouseClick(bar, Qt::LeftButton, {}, at.center());
+            QApplication::processEvents();
+            ASSERT_NE(action->menu(), nullptr);
+            EXPECT_TRUE(action->menu()->isVisible()) << "the popup opens";
+            action->menu()->hide();
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(titles, expected);
+    // The language and help popups stand at the right end of the bar.
+    const QMenuBar* right = top.menuBar().rightBar();
+    EXPECT_GE(right->mapTo(&top, QPoint(right->width(), 0)).x(), top.width() - 8);
+}
+
+TEST_F(QtRecorder, MenuTitlesStayAfterALanguageSwitchBothWays)
+{
+    start("deu");
+    const std::vector<QString> german{"&Datei", "&Bearbeiten", "&Recorder", "Spr&ache", "&Hilfe"};
+    const std::vector<QString> english{"&File", "&Edit", "&Recorder", "L&anguage", "&Help"};
+    expectTitlesShownAndClickable(top(), german);
+    p::Message message;
+    window().dispatchCommand(cmEnglish, message);
+    settle();
+    expectTitlesShownAndClickable(top(), english);
+    window().dispatchCommand(cmGerman, message);
+    settle();
+    expectTitlesShownAndClickable(top(), german);
+    window().dispatchCommand(cmGerman, message);
+    settle();
+    expectTitlesShownAndClickable(top(), german);
+}
+
 TEST_F(QtRecorder, AnAcceleratorKeyReachesItsCommand)
 {
     start("deu");
