@@ -277,6 +277,12 @@ void ControlView::mirror()
     mirroring_ = false;
 }
 
+void ControlView::paintNow()
+{
+    if (widget_ && widget_->isVisible() && widget_->updatesEnabled())
+        widget_->repaint();
+}
+
 void ControlView::mirrorText()
 {
     const QString text = toQString(control_->text());

@@ -36,6 +36,9 @@ public:
     // Takes the keyboard focus (a mnemonic label hands it on to such a control).
     bool takesFocus() const;
     void mirror();
+    // Paints the widget at once, as the controls of old redrew themselves when their text was
+    // set: the program may go on working without returning to the event loop.
+    void paintNow();
     // The control a mnemonic of this (static text) control moves the focus to.
     void setBuddy(QWidget* buddy);
     // What Enter does on a push button: it clicks it.

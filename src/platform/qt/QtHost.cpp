@@ -1,6 +1,7 @@
 #include "platform/qt/QtHost.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -55,6 +56,13 @@ void dropNative(Natives<Native>& natives, Window& window)
     native->hide();
     native->deleteLater();
     window.native = nullptr;
+}
+
+// Hands what was just drawn or set to the windowing system without handling any event: asking
+// where the pointer is waits for the answer, and the requests queued before it go out first.
+void pushToWindowSystem()
+{
+    static_cast<void>(QCursor::pos());
 }
 
 } // namespace
@@ -218,8 +226,13 @@ void QtHost::controlChanged(Control& control)
         return; // a dialog's items change before it is shown, and it is built from them
     // Controls made or removed since the window was shown come and go with any change.
     views->sync(control.parent());
-    if (ControlView* view = views->find(control))
+    if (ControlView* view = views->find(control)) {
         view->mirror();
+        // A control shows its new state at once, also inside a command that runs for long
+        // without returning to the event loop (a recording shows "RECORD" so).
+        view->paintNow();
+        pushToWindowSystem();
+    }
 }
 
 void QtHost::surfaceChanged(Window& window, const Rect& area)
@@ -300,8 +313,9 @@ void QtHost::setCursor(const Cursor& cursor)
         QGuiApplication::restoreOverrideCursor();
         impl_->cursorOverridden = false;
     }
-    // The cursor is set while the program works without returning to the event loop.
-    QGuiApplication::sync();
+    // The cursor is set while the program works without returning to the event loop, and no
+    // event may be handled meanwhile: the command that set it is still running.
+    pushToWindowSystem();
 }
 
 int QtHost::messageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags)

@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -16,6 +18,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "QtPrinting.h"
 #include "app/RecorderApp.h"
@@ -26,6 +30,7 @@
 #include "platform/qt/QtHost.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/TopWindow.h"
+#include "ports/PortIo.h"
 #include "ports/SimulatedCard.h"
 #include "ports/TestPicture.h"
 #include "resources/ProgramResources.h"
@@ -36,6 +41,24 @@ namespace zentavio {
 namespace {
 
 namespace p = platform;
+
+// The simulated card, with a look at the program while it reads the card's pixels: inside a
+// command that runs without returning to the event loop.
+class WatchedCard : public PortIo {
+public:
+    std::uint8_t inByte(std::uint16_t port) override { return card.inByte(port); }
+    std::uint16_t inWord(std::uint16_t port) override { return card.inWord(port); }
+    void outByte(std::uint16_t port, std::uint8_t value) override { card.outByte(port, value); }
+    void outWord(std::uint16_t port, std::uint16_t value) override { card.outWord(port, value); }
+    void inWordString(std::uint16_t port, std::uint8_t* destination, std::size_t words) override
+    {
+        if (auto look = std::exchange(onPixels, nullptr))
+            look();
+        card.inWordString(port, destination, words);
+    }
+    std::function<void()> onPixels; // once
+    SimulatedCard card{std::make_unique<TestPicture>()};
+};
 
 class QtRecorder : public ::testing::Test {
 protected:
@@ -99,7 +122,7 @@ protected:
         window().fileName = RecorderWindow::unnamedFile;
     }
 
-    SimulatedCard ports{std::make_unique<TestPicture>()};
+    WatchedCard ports;
     CaptureCard card{ports};
     std::unique_ptr<RecorderApp> app;
 };
@@ -179,6 +202,39 @@ TEST_F(QtRecorder, MenuTitlesStayAfterALanguageSwitchBothWays)
     window().dispatchCommand(cmGerman, message);
     settle();
     expectTitlesShownAndClickable(top(), german);
+}
+
+TEST_F(QtRecorder, ARecordingShowsRecordOnTheScreenWhileItRuns)
+{
+    start("deu");
+    window().movie = new FrameStore(64, 48, 1, static_cast<std::uint16_t>(window().displayBits), 0);
+    window().shownStore = window().movie;
+    window().updateCounter();
+    settle();
+    QLabel* counter = static_cast<QLabel*>(window().counterText->native);
+    ASSERT_NE(counter, nullptr);
+    const QRect at(counter->mapTo(&top(), QPoint(0, 0)), counter->size());
+    const auto onScreen = [&] {
+        // What the window system holds of the window, not a fresh rendering of it.
+        return QGuiApplication::primaryScreen()->grabWindow(top().winId()).toImage().copy(at).convertToFormat(
+            QImage::Format_RGB32);
+    };
+    const QImage before = onScreen();
+    bool looked = false;
+    ports.onPixels = [&] {
+        looked = true;
+        EXPECT_EQ(window().counterText->text(), "RECORD");
+        const QImage shown = onScreen();
+        EXPECT_EQ(shown, counter->grab().toImage().convertToFormat(QImage::Format_RGB32)) << "the counter reads RECORD";
+        EXPECT_NE(shown, before);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    };
+    p::Message message;
+    window().dispatchCommand(cmRecord, message);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(onScreen(), before) << "the counter reads 001/001 again";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(QtRecorder, AnAcceleratorKeyReachesItsCommand)
