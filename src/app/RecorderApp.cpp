@@ -1,5 +1,7 @@
 #include "app/RecorderApp.h"
 
+#include <cstdio>
+
 #include "app/RecorderWindow.h"
 
 namespace zentavio {
@@ -21,8 +23,12 @@ void RecorderApp::initInstance()
     if (status != 0)
         return;
     accelerators = platform::loadAccelerators("MAINMENU");
-    if (!movieFile_.empty())
-        recorder()->openMovieFile(movieFile_);
+    if (!movieFile_.empty()) {
+        // Said on standard error too, for whoever started the program with that file.
+        recorder()->openMovieFile(movieFile_, [this](const std::string& why) {
+            std::fprintf(stderr, "zentavio: %s: %s\n", movieFile_.c_str(), why.c_str());
+        });
+    }
 }
 
 RecorderWindow* RecorderApp::recorder() const

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -138,7 +139,9 @@ public:
     void dropFilesMessage(platform::Message& message);
 
     // Open's steps from the file on: what a file named on the command line goes through too.
-    void openMovieFile(const std::string& path);
+    // `failed`, when given, hears why the movie cannot be opened (in English) before the
+    // message box says so.
+    void openMovieFile(const std::string& path, const std::function<void(const std::string& why)>& failed = nullptr);
     // Draws the raised and sunken frame around the rectangle x, y, w x h, d pixels wide.
     void drawFrame3D(platform::DeviceContext& dc, int x, int y, int w, int h, int d, int s);
     // Where a frame of w x h is shown, centred in the picture area.

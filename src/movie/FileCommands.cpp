@@ -1,6 +1,12 @@
 // The file commands: Open, Save and Save as, and the file dialogs they ask through.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "app/RecorderWindow.h"
 #include "movie/FlmReader.h"
@@ -11,6 +17,27 @@
 namespace zentavio {
 
 using namespace platform;
+
+namespace {
+
+// Why a file cannot be opened for reading, in English.
+std::string unreadableReason(const std::string& path)
+{
+    struct stat found {};
+    if (::stat(path.c_str(), &found) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(found.st_mode))
+        return "is a directory";
+    if (!S_ISREG(found.st_mode))
+        return "is not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    return "cannot be read";
+}
+
+} // namespace
 
 // Every way reading or writing a movie file fails has one message.
 const std::string& RecorderWindow::fileErrorText(FlmStatus status) const
@@ -79,11 +106,15 @@ void RecorderWindow::dropFilesMessage(Message& message)
     openMovieFile(path);
 }
 
-void RecorderWindow::openMovieFile(const std::string& path)
+void RecorderWindow::openMovieFile(const std::string& path, const std::function<void(const std::string&)>& failed)
 {
     FlmReader reader;
     // Not there, not "FLM", or frame sizes no card picture can have: the loaded movie stays.
     if (const FlmStatus opened = reader.open(path); opened != FlmStatus::ok) {
+        if (failed)
+            failed(opened == FlmStatus::cannotOpen ? unreadableReason(path)
+                   : opened == FlmStatus::badFormat ? reader.problem()
+                                                    : flmStatusText(opened));
         errorBox(fileErrorText(opened));
         return;
     }
@@ -115,6 +146,8 @@ void RecorderWindow::openMovieFile(const std::string& path)
         // Without memory there is no movie; a store that cannot be locked stays, all black.
         if (loaded != FlmStatus::lockFailed || !movie)
             deleteMovie();
+        if (failed)
+            failed(flmStatusText(loaded));
         errorBox(fileErrorText(loaded));
         return;
     }

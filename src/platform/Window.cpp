@@ -320,6 +320,11 @@ void Window::removeControl(Control* control)
 
 int messageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags)
 {
+    // The box's own loop lets the windows behind it paint: here they paint first, so that the
+    // box never stands over a window that has not drawn itself yet.
+    for (Window* w = owner; w; w = w->parent())
+        if (w->created())
+            w->updateWindow();
     ModalLoop modal;
     return host().messageBox(owner, text, caption, flags);
 }

@@ -209,5 +209,58 @@ TEST_F(Startup, SoundTrackStaysSilent)
     p::setMciInterface(nullptr);
 }
 
+TEST_F(Startup, AMovieOnTheCommandLineIsOpenedOrTheReasonIsSaid)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(const test::TempDir&)> make; // the path given
+        const char* box;                                        // none for a movie that opens
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Missing", [](const test::TempDir& d) { return d / "missing.flm"; }, "Datei existiert nicht!",
+         "No such file or directory"},
+        {"Directory",
+         [](const test::TempDir& d) {
+             std::filesystem::create_directory(d / "dir.flm");
+             return d / "dir.flm";
+         },
+         "Datei existiert nicht!", "is a directory"},
+        {"NotAMovie",
+         [](const test::TempDir& d) {
+             test::writeBytes(d / "bad.flm", test::Bytes{'F', 'L', 'X', 1, 0, 0});
+             return d / "bad.flm";
+         },
+         "Dateiformat unbekannt!", "not an FLM movie"},
+        {"AMovie",
+         [](const test::TempDir& d) {
+             test::writeBytes(d / "good.flm", test::flmFile(test::flmFields(16, 8, 3), test::patternData(16 * 8 * 3)));
+             return d / "good.flm";
+         },
+         nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make(folder);
+        ::testing::internal::CaptureStderr();
+        start(DisplayMode::rgb565, "deu", path);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (!c.box) {
+            EXPECT_TRUE(host.boxes.empty());
+            EXPECT_EQ(said, "");
+            ASSERT_NE(window().movie, nullptr);
+            EXPECT_EQ(window().fileName, path);
+        } else {
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0].text, c.box);
+            EXPECT_EQ(host.boxes[0].owner, &window());
+            EXPECT_TRUE(host.boxes[0].ownerPainted) << "the window is painted before the box stands over it";
+            EXPECT_EQ(said, "zentavio: " + path + ": " + c.reason + "\n");
+        }
+        app.reset();
+        host.boxes.clear();
+    }
+}
+
 } // namespace
 } // namespace zentavio::testing

@@ -49,11 +49,12 @@ RecorderFixture::~RecorderFixture()
     unsetenv("WININI");
 }
 
-void RecorderFixture::start(platform::DisplayMode display, const std::optional<std::string>& sLanguage)
+void RecorderFixture::start(platform::DisplayMode display, const std::optional<std::string>& sLanguage,
+                            const std::string& movieFile)
 {
     platform::setDisplayMode(display);
     useLanguageSetting(folder, sLanguage);
-    app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio"}, platform::swShowNormal, card.get());
+    app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio"}, platform::swShowNormal, card.get(), movieFile);
     app->start();
     pump();
 }

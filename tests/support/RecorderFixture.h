@@ -35,8 +35,9 @@ protected:
     ~RecorderFixture() override;
 
     // Starts the program on the given display, with the language setting of the profile.
+    // A movie file, when given, is opened after start-up as one named on the command line.
     void start(platform::DisplayMode display = platform::DisplayMode::rgb565,
-               const std::optional<std::string>& sLanguage = std::string("deu"));
+               const std::optional<std::string>& sLanguage = std::string("deu"), const std::string& movieFile = {});
     // Handles every message waiting.
     void pump();
     // Moves time on by one system tick and handles what that brings (timer messages).

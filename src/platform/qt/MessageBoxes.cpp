@@ -1,6 +1,8 @@
 #include "platform/qt/MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 
 #include <algorithm>
@@ -9,6 +11,30 @@
 #include "platform/qt/Text.h"
 
 namespace zentavio::platform {
+namespace {
+
+// A box stands centred over the window that owns it, or over the screen when that window is
+// not shown; never partly off the screen.
+class OwnedBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // the box takes its final size here
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
+        const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : available;
+        QPoint at = over.center() - QPoint(width() / 2, height() / 2);
+        at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - width())));
+        at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - height())));
+        move(at);
+    }
+};
+
+} // namespace
 
 MessageBoxLayout messageBoxLayout(unsigned flags)
 {
@@ -48,7 +74,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const std::string& t
                                             unsigned flags)
 {
     const MessageBoxLayout layout = messageBoxLayout(flags);
-    auto box = std::make_unique<QMessageBox>(owner);
+    std::unique_ptr<QMessageBox> box = std::make_unique<OwnedBox>(owner);
     // The program waits for the answer, so no window of it takes input meanwhile.
     box->setWindowModality(Qt::ApplicationModal);
     box->setText(toQString(text));

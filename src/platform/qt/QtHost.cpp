@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -320,7 +322,21 @@ void QtHost::setCursor(const Cursor& cursor)
 
 int QtHost::messageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags)
 {
-    const auto box = makeMessageBox(impl_->widgetOf(owner), text, caption, flags);
+    QWidget* ownerWidget = impl_->widgetOf(owner);
+    if (ownerWidget && ownerWidget->isVisible()) {
+        // A window shown just now may not stand on the screen yet (at start-up): the box waits
+        // until it does, so that it is centred over it and the window's picture is behind it.
+        QWindow* native = ownerWidget->window()->windowHandle();
+        QElapsedTimer waited;
+        waited.start();
+        while (native && !native->isExposed() && waited.elapsed() < 2000) {
+            impl_->wake.start(20);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+            impl_->wake.stop();
+        }
+        ownerWidget->window()->repaint();
+    }
+    const auto box = makeMessageBox(ownerWidget, text, caption, flags);
     box->exec();
     return messageBoxAnswer(*box, flags);
 }

@@ -202,7 +202,7 @@ int ScriptHost::messageBox(Window* owner, const std::string& text, const std::st
         answer = boxAnswers_.front();
         boxAnswers_.pop_front();
     }
-    boxes.push_back({owner, text, caption, flags, answer});
+    boxes.push_back({owner, text, caption, flags, answer, owner && owner->created() && !owner->needsPaint()});
     return answer;
 }
 

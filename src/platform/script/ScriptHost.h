@@ -34,6 +34,7 @@ public:
         std::string caption;
         unsigned flags = 0;
         int answer = 0;
+        bool ownerPainted = false; // the owner had drawn everything it was asked to draw
     };
     struct FileDialogShown {
         int templateNumber = 0;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "QtPrinting.h"
+#include "DemoWindow.h"
 #include "TestResources.h"
 #include "platform/Dialog.h"
 #include "platform/Host.h"
@@ -89,6 +90,28 @@ TEST(QtMessageBoxTest, HostShowsTheBoxModallyAndReturnsTheAnswer)
     });
     EXPECT_EQ(host().messageBox(nullptr, "Do you really want to quit Zentavio?", "Exit Zentavio...", mbYesNo | mbIconQuestion),
               idNo);
+}
+
+TEST(QtMessageBoxTest, ABoxStandsCentredOverItsOwner)
+{
+    ScopedTestResources resources;
+    DemoWindow owner;
+    ASSERT_TRUE(owner.create());
+    owner.moveWindow(300, 200, owner.windowRect().width(), owner.windowRect().height(), true);
+    showAndPaint(owner);
+    QWidget* ownerWidget = static_cast<QWidget*>(owner.native);
+    QRect box;
+    QTimer::singleShot(0, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        ASSERT_NE(shown, nullptr);
+        box = shown->frameGeometry();
+        qobject_cast<QMessageBox*>(shown)->button(B::Ok)->click();
+    });
+    host().messageBox(&owner, "Datei existiert nicht!", "Es tut mir leid, ein Fehler ist aufgetreten",
+                      mbOk | mbIconExclamation);
+    EXPECT_LE((box.center() - ownerWidget->frameGeometry().center()).manhattanLength(), 4)
+        << box.x() << "," << box.y() << " over " << ownerWidget->x() << "," << ownerWidget->y();
+    owner.destroy();
 }
 
 class QtFileDialogTest : public ::testing::Test {

@@ -12,7 +12,10 @@
 #include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest/QTest>
 
@@ -78,12 +81,12 @@ protected:
     }
     static p::QtHost& qtHost() { return static_cast<p::QtHost&>(p::host()); }
 
-    void start(const char* language)
+    void start(const char* language, const std::string& movieFile = {})
     {
         const std::string ini = ::testing::TempDir() + "zentavio-qt-win.ini";
         std::ofstream(ini) << "[intl]\nsLanguage=" << language << "\n";
         setenv("WININI", ini.c_str(), 1);
-        app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio"}, p::swShowNormal, &card);
+        app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio"}, p::swShowNormal, &card, movieFile);
         app->start();
         settle();
     }
@@ -235,6 +238,45 @@ TEST_F(QtRecorder, ARecordingShowsRecordOnTheScreenWhileItRuns)
     EXPECT_TRUE(looked);
     EXPECT_EQ(onScreen(), before) << "the counter reads 001/001 again";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtRecorder, ABoxAtStartUpStandsCentredOverThePaintedWindow)
+{
+    const std::string bad = ::testing::TempDir() + "zentavio-qt-bad.flm";
+    std::ofstream(bad) << "FLX";
+    bool looked = false;
+    // The box comes once the window stands on the screen; until then the timer looks again.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        looked = true;
+        EXPECT_EQ(box->text(), "Dateiformat unbekannt!");
+        const QWidget* owner = box->parentWidget()->window();
+        EXPECT_EQ(owner, &top());
+        EXPECT_LE((box->frameGeometry().center() - owner->frameGeometry().center()).manhattanLength(), 4);
+        // Behind the box the window shows what the program drew: the start picture.
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(top().winId()).toImage();
+        const QPoint client = surface().mapTo(&top(), QPoint(0, 0));
+        const p::Surface& drawn = *window().surface();
+        int differing = 0;
+        for (int y = 30; y < 300; y += 7)
+            for (int x = 40; x < 390; x += 7) {
+                const p::ColorRef c = drawn.colorAt(x, y);
+                differing += screen.pixel(client + QPoint(x, y)) != qRgb(p::redOf(c), p::greenOf(c), p::blueOf(c));
+            }
+        EXPECT_EQ(differing, 0);
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    ::testing::internal::CaptureStderr();
+    start("deu", bad);
+    // Qt's offscreen platform may add notes of its own.
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("zentavio: " + bad + ": not an FLM movie\n"), std::string::npos);
+    EXPECT_TRUE(looked);
 }
 
 TEST_F(QtRecorder, AnAcceleratorKeyReachesItsCommand)
