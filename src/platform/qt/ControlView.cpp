@@ -112,7 +112,8 @@ void ControlView::build(QWidget& parent, qreal pixelsPerUnit)
         label_ = new QLabel(&parent);
         label_->setTextFormat(Qt::PlainText);
         label_->setAlignment(horizontalAlignment(style) | Qt::AlignTop);
-        label_->setWordWrap(true);
+        // One line, cut at the control's edge, unless the template makes the text multi-line.
+        label_->setWordWrap((style & csMultiLine) != 0);
         // A static text paints its background, so that a frame behind it stops at its text.
         // In a window that is the window colour, in a dialog the dialog's.
         label_->setAutoFillBackground(true);
@@ -292,6 +293,10 @@ void ControlView::mirrorText()
         label_->setText(text); // the label shows the mnemonic of its buddy
     else
         label_->setText(withoutMnemonics(text));
+    // A single line that does not fit shows whole when the pointer rests on it.
+    const QString shown = (control_->style() & csNoPrefix) ? text : withoutMnemonics(text);
+    const bool cut = !label_->wordWrap() && label_->fontMetrics().horizontalAdvance(shown) > label_->contentsRect().width();
+    label_->setToolTip(cut ? shown : QString());
 }
 
 void ControlView::mirrorEdit()

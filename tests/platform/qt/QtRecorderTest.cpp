@@ -30,6 +30,8 @@
 #include "platform/Display.h"
 #include "platform/Host.h"
 #include "platform/MessageQueue.h"
+#include "platform/Dialog.h"
+#include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/TopWindow.h"
@@ -97,6 +99,21 @@ protected:
             p::host().processEvents(0);
             app->processWaiting();
         }
+    }
+    // Looks at the modal window once it is shown (a box or a dialog); `look` closes it.
+    void whenModal(std::function<void(QWidget&)> look)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [poll, look = std::move(look)] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            look(*modal);
+        });
+        poll->start();
     }
     RecorderWindow& window() { return *app->recorder(); }
     p::TopWindow& top() { return *static_cast<p::TopWindow*>(static_cast<QWidget*>(window().native)); }
@@ -245,14 +262,10 @@ TEST_F(QtRecorder, ABoxAtStartUpStandsCentredOverThePaintedWindow)
     const std::string bad = ::testing::TempDir() + "zentavio-qt-bad.flm";
     std::ofstream(bad) << "FLX";
     bool looked = false;
-    // The box comes once the window stands on the screen; until then the timer looks again.
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
+    // The box comes once the window stands on the screen.
+    whenModal([&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr);
         looked = true;
         EXPECT_EQ(box->text(), "Dateiformat unbekannt!");
         const QWidget* owner = box->parentWidget()->window();
@@ -271,11 +284,61 @@ TEST_F(QtRecorder, ABoxAtStartUpStandsCentredOverThePaintedWindow)
         EXPECT_EQ(differing, 0);
         box->button(QMessageBox::Ok)->click();
     });
-    poll.start();
     ::testing::internal::CaptureStderr();
     start("deu", bad);
     // Qt's offscreen platform may add notes of its own.
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("zentavio: " + bad + ": not an FLM movie\n"), std::string::npos);
+    EXPECT_TRUE(looked);
+}
+
+// The rows of `image` that hold dark pixels, as runs: one run for one line of text.
+int linesOfText(const QImage& image)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < image.width() && !dark; ++x)
+            dark = qGray(image.pixel(x, y)) < 96;
+        runs += dark && !inRun;
+        inRun = dark;
+    }
+    return runs;
+}
+
+TEST_F(QtRecorder, AValueTextIsOneLineCutAtItsRightEdge)
+{
+    start("enu");
+    giveMovie();
+    window().initHeader(window().header, window().movie);
+    window().fileName = "/home/someone/Videos/Urlaub am Meer 1993/zweite Woche/Strand und Hafen.flm";
+    bool looked = false;
+    whenModal([&](QWidget& modal) {
+        looked = true;
+        auto* dialog = dynamic_cast<p::DialogWindow*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = qobject_cast<QLabel*>(static_cast<QWidget*>(dialog->dialog()->item(101)->native));
+        ASSERT_NE(name, nullptr);
+        const QImage shown = name->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(linesOfText(shown), 1) << "no second line under the first";
+        // Left-aligned, and going on to the right edge, where it is cut.
+        auto darkInColumns = [&](int from, int to) {
+            int dark = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = from; x < to; ++x)
+                    dark += qGray(shown.pixel(x, y)) < 96;
+            return dark;
+        };
+        EXPECT_GT(darkInColumns(0, 4), 0);
+        EXPECT_GT(darkInColumns(shown.width() - 6, shown.width()), 0);
+        EXPECT_EQ(name->toolTip(), QString::fromStdString(window().fileName)) << "the whole path on the pointer";
+        auto* frames = qobject_cast<QLabel*>(static_cast<QWidget*>(dialog->dialog()->item(105)->native));
+        EXPECT_EQ(frames->text(), "5");
+        EXPECT_TRUE(frames->toolTip().isEmpty());
+        dialog->dialog()->userCancel();
+    });
+    p::Message message;
+    window().dispatchCommand(cmMovieInfo, message);
     EXPECT_TRUE(looked);
 }
 
