@@ -117,25 +117,35 @@ void Control::userClick()
     if (!enabled_)
         return;
     if (kind_ == ControlKind::radioButton) {
-        // An automatic radio button clears the others of its group: the run of radio buttons
-        // around it in the parent's list, a new group starting at a button with the group style.
-        const auto& all = parent_.controls();
-        const auto self = std::find(all.begin(), all.end(), this);
-        auto first = self;
-        while (!((*first)->style() & csGroup) && first != all.begin() && (*(first - 1))->kind() == ControlKind::radioButton)
-            --first;
-        for (auto it = first; it != all.end() && (*it)->kind() == ControlKind::radioButton; ++it) {
-            if (it != first && ((*it)->style() & csGroup))
-                break;
-            if (*it != this && (*it)->checked())
-                (*it)->setCheck(false);
-        }
+        // An automatic radio button clears the others of its group.
+        for (Control* other : radioGroup())
+            if (other != this && other->checked())
+                other->setCheck(false);
         setCheck(true);
     } else if (kind_ == ControlKind::checkBox) {
         setCheck(!checked_);
     }
     Message m{&parent_, wmCommand, static_cast<std::uintptr_t>(id_), 0, 0};
     parent_.notifyParent(id_, bnClicked, m);
+}
+
+std::vector<Control*> Control::radioGroup() const
+{
+    if (kind_ != ControlKind::radioButton)
+        return {};
+    const auto& all = parent_.controls();
+    auto first = std::find(all.begin(), all.end(), this);
+    if (first == all.end())
+        return {};
+    while (!((*first)->style() & csGroup) && first != all.begin() && (*(first - 1))->kind() == ControlKind::radioButton)
+        --first;
+    std::vector<Control*> group;
+    for (auto it = first; it != all.end() && (*it)->kind() == ControlKind::radioButton; ++it) {
+        if (it != first && ((*it)->style() & csGroup))
+            break;
+        group.push_back(*it);
+    }
+    return group;
 }
 
 void Control::userEdit(std::string_view text)

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Messages.h"
 #include "platform/Resources.h"
@@ -56,6 +57,10 @@ public:
     // check box, then tells the parent (bnClicked). Typing into an edit field replaces its text
     // (cut to the text limit) and tells the parent (enChange).
     void userScroll(ScrollAction action, int thumbPosition = 0);
+    // For a radio button, the radio buttons of its group in their order: the run of radio
+    // buttons around it in the parent's list, a new group starting at a button with the group
+    // style. Empty for other controls.
+    std::vector<Control*> radioGroup() const;
     void userClick();
     void userEdit(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "platform/qt/ControlView.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,10 +12,12 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/Dialog.h"
 #include "platform/Window.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/FocusFrame.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/ScrollBar.h"
 #include "platform/qt/Text.h"
@@ -28,11 +31,61 @@ template <class Button>
 class ModelButton : public Button {
 public:
     using Button::Button;
+    // The arrow keys on a radio button: true when they moved within its group.
+    std::function<bool(bool forward)> arrow;
 
 protected:
     void nextCheckState() override {}
     // The whole control takes the click, not only its mark and text.
     bool hitButton(const QPoint& at) const override { return this->rect().contains(at); }
+    void paintEvent(QPaintEvent* event) override
+    {
+        // The style marks the focus only once the keyboard has moved it; a dialog shows it from
+        // the start and after a click as well.
+        if (this->hasFocus())
+            this->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        Button::paintEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        const bool back = key == Qt::Key_Left || key == Qt::Key_Up;
+        const bool on = key == Qt::Key_Right || key == Qt::Key_Down;
+        if (arrow && (back || on) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && arrow(on)) {
+            event->accept();
+            return;
+        }
+        Button::keyPressEvent(event);
+    }
+};
+
+// A push button shows the focus by a frame of its own: the style draws the default button and
+// the focused one alike.
+class PushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (hasFocus())
+            drawFocusFrame(*this, 3);
+    }
+};
+
+// A field without a border shows that it has the focus by a dotted frame of its own.
+class LineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLineEdit::paintEvent(event);
+        if (hasFocus() && !hasFrame())
+            drawFocusFrame(*this, 0);
+    }
 };
 
 QColor toQColor(ColorRef colour)
@@ -138,7 +191,7 @@ void ControlView::build(QWidget& parent, qreal pixelsPerUnit)
             });
             widget_ = lines_;
         } else {
-            line_ = new QLineEdit(&parent);
+            line_ = new LineEdit(&parent);
             line_->setFrame(style & csBorder);
             line_->setAlignment(horizontalAlignment(style) | Qt::AlignVCenter);
             line_->setReadOnly(style & csReadOnly);
@@ -148,7 +201,7 @@ void ControlView::build(QWidget& parent, qreal pixelsPerUnit)
         break;
     case ControlKind::pushButton:
     case ControlKind::defaultPushButton: {
-        auto* button = new QPushButton(&parent);
+        auto* button = new PushButton(&parent);
         button->setDefault(kind_ == ControlKind::defaultPushButton);
         button_ = button;
         break;
@@ -156,6 +209,7 @@ void ControlView::build(QWidget& parent, qreal pixelsPerUnit)
     case ControlKind::radioButton: {
         auto* radio = new ModelButton<QRadioButton>(&parent);
         radio->setAutoExclusive(false);
+        radio->arrow = [this](bool forward) { return moveInGroup(forward); };
         button_ = radio;
         break;
     }
@@ -168,6 +222,8 @@ void ControlView::build(QWidget& parent, qreal pixelsPerUnit)
     case ControlKind::verticalScrollBar:
         scrollBar_ = new ScrollBar(kind_ == ControlKind::horizontalScrollBar ? Qt::Horizontal : Qt::Vertical, &parent,
                                    [this](ScrollAction action, int thumb) { scrolled(action, thumb); });
+        // A bar that is a tab stop of its dialog takes the keyboard.
+        scrollBar_->setFocusPolicy((style & csTabStop) ? Qt::StrongFocus : Qt::NoFocus);
         widget_ = scrollBar_;
         break;
     case ControlKind::listBox: widget_ = new QListWidget(&parent); break;
@@ -227,6 +283,32 @@ void ControlView::setBuddy(QWidget* buddy)
     buddy_ = buddy;
     label_->setBuddy(buddy);
     mirror();
+}
+
+bool ControlView::moveInGroup(bool forward)
+{
+    Control* c = control();
+    if (!c)
+        return false;
+    const std::vector<Control*> group = c->radioGroup();
+    const auto self = std::find(group.begin(), group.end(), c);
+    if (group.size() < 2 || self == group.end())
+        return false;
+    // The next button of the group that can take it, round the group's end: it gets the focus
+    // and is chosen, as a click would choose it.
+    const auto count = static_cast<std::ptrdiff_t>(group.size());
+    const std::ptrdiff_t at = self - group.begin();
+    for (std::ptrdiff_t step = 1; step < count; ++step) {
+        const std::ptrdiff_t index = ((forward ? at + step : at - step) % count + count) % count;
+        Control* next = group[static_cast<std::size_t>(index)];
+        auto* button = qobject_cast<QAbstractButton*>(static_cast<QWidget*>(next->native));
+        if (!next->enabled() || !button || !button->isVisible())
+            continue;
+        button->setFocus(Qt::TabFocusReason);
+        button->click();
+        return true;
+    }
+    return false;
 }
 
 void ControlView::click()

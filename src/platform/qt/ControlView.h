@@ -43,6 +43,9 @@ public:
     void setBuddy(QWidget* buddy);
     // What Enter does on a push button: it clicks it.
     void click();
+    // The arrow keys on a radio button: the next (or previous) button of its group takes the
+    // focus and is chosen. False when there is none to move to.
+    bool moveInGroup(bool forward);
     // The control is gone or no longer shown here: the widget goes and the view does nothing more.
     void release();
     // Places the widget anew, for a window whose client pixels changed their size.

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "platform/Dialog.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/Text.h"
@@ -58,16 +60,106 @@ void DialogWindow::showTitle()
         setWindowTitle(windowTitleText(dialog_->title()));
 }
 
+namespace {
+
+QWidget* widgetOf(const Control& control)
+{
+    return static_cast<QWidget*>(control.native);
+}
+
+bool takesKeyboard(const QWidget* widget)
+{
+    return widget && widget->isEnabled() && widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+} // namespace
+
+std::vector<DialogWindow::TabStop> DialogWindow::tabStops() const
+{
+    std::vector<TabStop> stops;
+    if (!dialog_)
+        return stops;
+    const std::vector<Control*>& all = dialog_->controls();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Control& c = *all[i];
+        if (c.kind() == ControlKind::radioButton) {
+            // The group's first button makes the group a stop; the stop is its chosen button.
+            const std::vector<Control*> group = c.radioGroup();
+            if (group.empty() || group.front() != &c || !(c.style() & csTabStop))
+                continue;
+            QWidget* chosen = nullptr;
+            QWidget* usable = nullptr;
+            for (const Control* member : group) {
+                QWidget* w = widgetOf(*member);
+                if (!takesKeyboard(w))
+                    continue;
+                if (!usable)
+                    usable = w;
+                if (!chosen && member->checked())
+                    chosen = w;
+            }
+            if (QWidget* at = chosen ? chosen : usable)
+                stops.push_back({i, at});
+        } else if ((c.style() & csTabStop) && takesKeyboard(widgetOf(c))) {
+            stops.push_back({i, widgetOf(c)});
+        }
+    }
+    return stops;
+}
+
+bool DialogWindow::focusNextPrevChild(bool next)
+{
+    const std::vector<TabStop> stops = tabStops();
+    if (!dialog_ || stops.empty())
+        return false;
+    // Where the focus stands in the template: a radio button counts as its group's first.
+    std::size_t current = 0;
+    bool found = false;
+    const std::vector<Control*>& all = dialog_->controls();
+    for (std::size_t i = 0; i < all.size() && !found; ++i) {
+        if (widgetOf(*all[i]) != focusWidget())
+            continue;
+        const std::vector<Control*> group = all[i]->radioGroup();
+        const auto first = group.empty() ? all.begin() + static_cast<std::ptrdiff_t>(i)
+                                         : std::find(all.begin(), all.end(), group.front());
+        current = static_cast<std::size_t>(first - all.begin());
+        found = true;
+    }
+    const TabStop* to = nullptr;
+    if (next) {
+        for (const TabStop& s : stops)
+            if (!to && (!found || s.order > current))
+                to = &s;
+        if (!to)
+            to = &stops.front();
+    } else {
+        for (auto it = stops.rbegin(); it != stops.rend() && !to; ++it)
+            if (!found || it->order < current)
+                to = &*it;
+        if (!to)
+            to = &stops.back();
+    }
+    to->widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void DialogWindow::start()
 {
     show();
     activateWindow();
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason); // a field that gets the focus so has its text selected
-            break;
-        }
+    QWidget* first = nullptr;
+    if (dialog_) {
+        for (const Control* c : dialog_->controls())
+            if (!first && c->kind() == ControlKind::edit && takesKeyboard(widgetOf(*c)))
+                first = widgetOf(*c);
     }
+    if (!first) {
+        const std::vector<TabStop> stops = tabStops();
+        if (!stops.empty())
+            first = stops.front().widget;
+    }
+    if (first)
+        first->setFocus(Qt::TabFocusReason); // a field that gets the focus so has its text selected
 }
 
 void DialogWindow::enter()

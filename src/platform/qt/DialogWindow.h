@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 #include "platform/qt/ControlViews.h"
 
 namespace zentavio::platform {
@@ -23,15 +25,24 @@ public:
     Dialog* dialog() const { return dialog_; }
     ControlViews& controls() { return controls_; }
     void showTitle();
-    // Shows the dialog modally and gives the focus to its first control that takes it.
+    // Shows the dialog modally and gives the focus to its first edit field, or to its first tab
+    // stop when it has none to type into.
     void start();
 
 protected:
+    // Tab and Shift+Tab go from tab stop to tab stop in the template's order; the radio buttons
+    // of a group are one stop, at the chosen button.
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
+    struct TabStop {
+        std::size_t order; // the control's place in the template
+        QWidget* widget;
+    };
+    std::vector<TabStop> tabStops() const;
     void enter();
     Dialog* dialog_;
     ControlViews controls_;

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "platform/qt/FocusFrame.h"
+
 namespace zentavio::platform {
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent, Scroll scroll)
@@ -67,6 +69,14 @@ void ScrollBar::keyPressEvent(QKeyEvent* event)
     }
     triggerAction(action);
     report(sbEndScroll, 0);
+}
+
+void ScrollBar::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    // The style draws a scroll bar alike with and without the keyboard.
+    if (hasFocus())
+        drawFocusFrame(*this, 1);
 }
 
 void ScrollBar::wheelEvent(QWheelEvent* event)

@@ -20,6 +20,7 @@
 #include <QtTest/QTest>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <utility>
@@ -36,6 +37,7 @@
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/TopWindow.h"
 #include "ports/PortIo.h"
+#include "ui/MovieOptionsDialog.h"
 #include "ports/SimulatedCard.h"
 #include "ports/TestPicture.h"
 #include "resources/ProgramResources.h"
@@ -339,6 +341,121 @@ TEST_F(QtRecorder, AValueTextIsOneLineCutAtItsRightEdge)
     });
     p::Message message;
     window().dispatchCommand(cmMovieInfo, message);
+    EXPECT_TRUE(looked);
+}
+
+// The id of the control that has the keyboard.
+int focusedId(const p::DialogWindow& dialog)
+{
+    for (const p::Control* c : dialog.dialog()->controls())
+        if (c->native && static_cast<QWidget*>(c->native) == dialog.focusWidget())
+            return c->id();
+    return 0;
+}
+
+TEST_F(QtRecorder, DialogsGoByKeyboardAndShowTheFocus)
+{
+    struct Case {
+        const char* name;
+        unsigned command;
+        std::vector<int> stops; // from the first focus on, as Tab goes
+    };
+    const Case cases[] = {
+        {"MovieInfo", cmMovieInfo, {109, 110, 108, 1}},
+        // The rate buttons are one stop, at the chosen rate (12.5).
+        {"MovieOptions", cmMovieOptions, {142, 132, 120, 1, 2, 104, 103, 112, 111}},
+        {"SaveFrames", cmExport, {101, 104, 1, 2}},
+        {"About", cmAbout, {1}},
+    };
+    QApplication::setCursorFlashTime(0); // a steady text cursor, so that pictures compare
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start("enu");
+        giveMovie();
+        window().initHeader(window().header, window().movie);
+        bool looked = false;
+        whenModal([&](QWidget& modal) {
+            looked = true;
+            auto* dialog = dynamic_cast<p::DialogWindow*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(focusedId(*dialog), c.stops.front()) << "the first focus";
+            std::vector<int> forward, backward;
+            std::vector<QImage> focused;
+            for (std::size_t i = 0; i < c.stops.size(); ++i) {
+                focused.push_back(dialog->focusWidget()->grab().toImage());
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+                forward.push_back(focusedId(*dialog));
+            }
+            std::rotate(forward.rbegin(), forward.rbegin() + 1, forward.rend());
+            EXPECT_EQ(forward, c.stops) << "Tab goes round the stops";
+            for (std::size_t i = 0; i < c.stops.size(); ++i) {
+                if (c.stops.size() < 2)
+                    break;
+                // The focus is elsewhere now: the control looks other than with it.
+                const p::Control* stop = dialog->dialog()->item(c.stops[i]);
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                backward.push_back(focusedId(*dialog));
+                if (c.stops[i] != focusedId(*dialog)) {
+                    EXPECT_NE(static_cast<QWidget*>(stop->native)->grab().toImage(), focused[i]) << c.stops[i] << " shows its focus";
+                }
+            }
+            if (c.stops.size() > 1) {
+                std::vector<int> reversed(c.stops.rbegin(), c.stops.rend());
+                EXPECT_EQ(backward, reversed) << "Shift+Tab goes back";
+            }
+            dialog->dialog()->userCancel();
+        });
+        p::Message message;
+        window().dispatchCommand(c.command, message);
+        EXPECT_TRUE(looked);
+        app.reset();
+    }
+    QApplication::setCursorFlashTime(1000);
+}
+
+TEST_F(QtRecorder, ArrowsChooseTheRateAndMoveTheSizeBars)
+{
+    start("enu");
+    giveMovie();
+    bool looked = false;
+    whenModal([&](QWidget& modal) {
+        looked = true;
+        auto* dialog = dynamic_cast<p::DialogWindow*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        auto& options = static_cast<MovieOptionsDialog&>(*dialog->dialog());
+        auto key = [&](int id, Qt::Key k) {
+            static_cast<QWidget*>(options.item(id)->native)->setFocus();
+            QTest::keyClick(dialog->focusWidget(), k);
+        };
+        // Arrows move the choice round the group of rates, and the focus with it.
+        const std::pair<Qt::Key, int> rates[] = {{Qt::Key_Down, 133}, {Qt::Key_Right, 134}, {Qt::Key_Up, 133},
+                                                  {Qt::Key_Left, 132}, {Qt::Key_Up, 131}, {Qt::Key_Up, 136}};
+        static_cast<QWidget*>(options.item(132)->native)->setFocus();
+        for (const auto& [k, chosen] : rates) {
+            QTest::keyClick(dialog->focusWidget(), k);
+            EXPECT_EQ(focusedId(*dialog), chosen);
+            for (int id = 131; id <= 136; ++id)
+                EXPECT_EQ(options.isButtonChecked(id), id == chosen) << id;
+        }
+        // Each key on a size bar ends its scroll: the number beside it follows at once.
+        const struct {
+            int bar;
+            Qt::Key key;
+            int text;
+            const char* shown;
+        } bars[] = {{104, Qt::Key_Right, 102, "168"}, {104, Qt::Key_PageDown, 102, "248"}, {104, Qt::Key_End, 102, "384"},
+                    {104, Qt::Key_Home, 102, "8"},    {103, Qt::Key_Down, 101, "121"},     {103, Qt::Key_PageUp, 101, "111"},
+                    {112, Qt::Key_Left, 114, "152"},  {111, Qt::Key_Up, 113, "119"}};
+        for (const auto& b : bars) {
+            key(b.bar, b.key);
+            EXPECT_EQ(options.itemText(b.text), b.shown) << b.bar << " " << b.key;
+        }
+        EXPECT_EQ(options.recordWidth, 8);
+        EXPECT_EQ(options.recordHeight, 111);
+        options.userCancel();
+    });
+    p::Message message;
+    window().dispatchCommand(cmMovieOptions, message);
     EXPECT_TRUE(looked);
 }
 
