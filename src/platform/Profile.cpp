@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 namespace zentavio::platform {
 namespace {
@@ -41,8 +42,14 @@ std::string cut(const std::string& text, int maxCharacters)
     return text;
 }
 
+bool isPlainLocale(const std::string& locale)
+{
+    return locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0;
+}
+
 // The country setting's language from the POSIX locale: the variables that decide the language
-// of messages, in their order of precedence.
+// of messages, in their order of precedence. As for messages, LANGUAGE (a list of languages by
+// preference) comes first, except where the locale is the plain C locale.
 std::optional<std::string> localeLanguage()
 {
     std::string locale;
@@ -53,8 +60,20 @@ std::optional<std::string> localeLanguage()
             break;
         }
     }
-    if (locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0)
+    if (isPlainLocale(locale))
         return std::nullopt;
+    if (const char* preferred = std::getenv("LANGUAGE")) {
+        std::string_view list = preferred;
+        while (!list.empty()) {
+            const std::size_t colon = list.find(':');
+            const std::string entry(list.substr(0, colon));
+            list = colon == std::string_view::npos ? std::string_view{} : list.substr(colon + 1);
+            if (!isPlainLocale(entry)) {
+                locale = entry;
+                break;
+            }
+        }
+    }
     const std::string language = lower(locale.substr(0, locale.find_first_of("_.@")));
     const std::string territory =
         locale.find('_') != std::string::npos ? lower(locale.substr(locale.find('_') + 1, 2)) : std::string{};

@@ -1,5 +1,6 @@
 #include "support/RecorderFixture.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "platform/Profile.h"
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, LanguageSetting,
                                            SettingCase{"", 1}, SettingCase{"deutsch", 1}));
 
 struct LocaleCase {
-    const char* lang;
+    // LANGUAGE, LC_ALL, LC_MESSAGES and LANG; null for a variable not set.
+    std::array<const char*, 4> variables;
     int language;
 };
 
@@ -54,30 +56,42 @@ class LocaleWithoutProfile : public RecorderFixture, public ::testing::WithParam
 
 TEST_P(LocaleWithoutProfile, StandsForTheCountrySetting)
 {
-    const char* saved[3];
-    const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::string keep[3];
-    for (int i = 0; i < 3; ++i) {
-        saved[i] = std::getenv(names[i]);
-        if (saved[i])
-            keep[i] = saved[i];
-        unsetenv(names[i]);
+    const char* names[4] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::optional<std::string> saved[4];
+    for (int i = 0; i < 4; ++i) {
+        if (const char* value = std::getenv(names[i]))
+            saved[i] = value;
+        if (const char* value = GetParam().variables[static_cast<std::size_t>(i)])
+            setenv(names[i], value, 1);
+        else
+            unsetenv(names[i]);
     }
-    setenv("LANG", GetParam().lang, 1);
     start(p::DisplayMode::rgb565, std::nullopt);
-    EXPECT_EQ(window().language, GetParam().language) << GetParam().lang;
-    for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(window().language, GetParam().language);
+    for (int i = 0; i < 4; ++i) {
         if (saved[i])
-            setenv(names[i], keep[i].c_str(), 1);
+            setenv(names[i], saved[i]->c_str(), 1);
         else
             unsetenv(names[i]);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, LocaleWithoutProfile,
-                         ::testing::Values(LocaleCase{"de_DE.UTF-8", 0}, LocaleCase{"de_AT", 0}, LocaleCase{"en_US.UTF-8", 1},
-                                           LocaleCase{"fr_FR.UTF-8", 1}, LocaleCase{"C", 0}, LocaleCase{"POSIX", 0},
-                                           LocaleCase{"C.UTF-8", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LocaleWithoutProfile,
+    ::testing::Values(LocaleCase{{nullptr, nullptr, nullptr, "de_DE.UTF-8"}, 0}, LocaleCase{{nullptr, nullptr, nullptr, "de_AT"}, 0},
+                      LocaleCase{{nullptr, nullptr, nullptr, "en_US.UTF-8"}, 1},
+                      LocaleCase{{nullptr, nullptr, nullptr, "fr_FR.UTF-8"}, 1}, LocaleCase{{nullptr, nullptr, nullptr, "C"}, 0},
+                      LocaleCase{{nullptr, nullptr, nullptr, "POSIX"}, 0}, LocaleCase{{nullptr, nullptr, nullptr, "C.UTF-8"}, 0},
+                      // LC_ALL before LC_MESSAGES before LANG.
+                      LocaleCase{{nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8"}, 1},
+                      LocaleCase{{nullptr, nullptr, "de_DE.UTF-8", "en_US.UTF-8"}, 0},
+                      // LANGUAGE before them all: its first language that is one.
+                      LocaleCase{{"en_US:de", nullptr, nullptr, "de_DE.UTF-8"}, 1},
+                      LocaleCase{{"de", "en_GB.UTF-8", nullptr, nullptr}, 0},
+                      LocaleCase{{":C:de_CH", nullptr, nullptr, "en_US.UTF-8"}, 0},
+                      LocaleCase{{"", nullptr, nullptr, "en_US.UTF-8"}, 1},
+                      // but not over the plain C locale, which means no setting.
+                      LocaleCase{{"en", nullptr, nullptr, "C.UTF-8"}, 0}, LocaleCase{{"en", nullptr, nullptr, nullptr}, 0}));
 
 TEST(Profile, ReadsSectionsAndKeysWithoutRegardToCase)
 {
