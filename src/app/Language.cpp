@@ -9,6 +9,7 @@ using namespace platform;
 void RecorderWindow::loadLanguage()
 {
     messages.load(language);
+    setInterfaceLanguage(language == 0 ? "de" : "en");
     if (Menu* m = menu()) {
         m->checkItem(cmGerman, language == 0 ? mfChecked : mfUnchecked);
         m->checkItem(cmEnglish, language == 1 ? mfChecked : mfUnchecked);

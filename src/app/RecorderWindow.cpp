@@ -19,6 +19,8 @@ RecorderWindow::RecorderWindow(Window* parent, const std::string& title, Capture
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);
     language = setting == "deu" ? 0 : 1;
+    // The colour-mode boxes of the set-up come before the texts are loaded, in this language too.
+    setInterfaceLanguage(language == 0 ? "de" : "en");
     setMenu(loadMenu(language == 0 ? "MAINMENU_D" : "MAINMENU_E"));
     bindHandlers();
 }

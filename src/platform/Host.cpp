@@ -30,6 +30,7 @@ public:
     void dialogStarted(Dialog& dialog) override;
     void dialogEnded(Dialog&) override {}
     std::optional<std::string> fileDialog(Window*, const FileDialogRequest&) override { return std::nullopt; }
+    void setLanguage(const std::string&) override {}
 
     static int defaultAnswer(unsigned flags);
 };

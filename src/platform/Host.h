@@ -59,6 +59,9 @@ public:
     virtual void dialogStarted(Dialog& dialog) = 0;
     virtual void dialogEnded(Dialog& dialog) = 0;
     virtual std::optional<std::string> fileDialog(Window* owner, const FileDialogRequest& request) = 0;
+    // The language the program speaks now, as an ISO 639 code ("de", "en"): the texts that the
+    // backend itself puts into boxes and file dialogs (their buttons, their columns) follow it.
+    virtual void setLanguage(const std::string& language) = 0;
 };
 
 Host& host();

@@ -353,4 +353,9 @@ void setCursor(const Cursor& cursor)
     host().setCursor(cursor);
 }
 
+void setInterfaceLanguage(const std::string& language)
+{
+    host().setLanguage(language);
+}
+
 } // namespace zentavio::platform

@@ -189,6 +189,9 @@ private:
 
 int messageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags);
 void setCursor(const Cursor& cursor);
+// The language of the program's texts ("de", "en"), which the buttons of boxes and the file
+// dialogs follow.
+void setInterfaceLanguage(const std::string& language);
 
 // A modal box or dialog running: while one runs, the windows beneath it are disabled and take no
 // input from the desktop, such as dropped files. The framework makes one for each box and

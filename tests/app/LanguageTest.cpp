@@ -108,6 +108,7 @@ TEST(Profile, ReadsSectionsAndKeysWithoutRegardToCase)
 TEST_F(Language, SwitchMovesTheChecksAndKeepsSynchronousPlay)
 {
     start();
+    EXPECT_EQ(host.language, "de");
     command(311);
     ASSERT_TRUE(checked(311));
     command(402);
@@ -117,6 +118,7 @@ TEST_F(Language, SwitchMovesTheChecksAndKeepsSynchronousPlay)
     EXPECT_FALSE(checked(401));
     EXPECT_TRUE(checked(311));
     EXPECT_EQ(window().messages.quitQuestion, "Do you really want to quit Zentavio?");
+    EXPECT_EQ(host.language, "en") << "the buttons of boxes and the file dialogs follow";
     EXPECT_EQ(window().title(), "Zentavio v1.0") << "the title does not change";
     command(401);
     EXPECT_EQ(menu().name(), "MAINMENU_D");

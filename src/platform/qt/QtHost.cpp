@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStyle>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 
 #include <algorithm>
@@ -147,6 +150,8 @@ struct QtHost::Impl {
     int surfaceScale = 0; // 0: each window's screen chooses
     bool cursorOverridden = false;
     QString fileDirectory; // where the last file was chosen
+    QTranslator qtTexts;   // Qt's own texts in the program's language
+    std::string language = "en";
 };
 
 QtHost::QtHost(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv))
@@ -353,6 +358,20 @@ void QtHost::dialogStarted(Dialog& dialog)
 void QtHost::dialogEnded(Dialog& dialog)
 {
     dropNative(impl_->dialogs, dialog);
+}
+
+void QtHost::setLanguage(const std::string& language)
+{
+    if (language == impl_->language)
+        return;
+    impl_->language = language;
+    QCoreApplication::removeTranslator(&impl_->qtTexts);
+    if (language == "en")
+        return;
+    // Without the translations installed Qt's texts stay English.
+    if (impl_->qtTexts.load(QLocale(toQString(language)), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&impl_->qtTexts);
 }
 
 std::optional<std::string> QtHost::fileDialog(Window* owner, const FileDialogRequest& request)

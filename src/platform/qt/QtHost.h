@@ -41,6 +41,9 @@ public:
     void dialogStarted(Dialog& dialog) override;
     void dialogEnded(Dialog& dialog) override;
     std::optional<std::string> fileDialog(Window* owner, const FileDialogRequest& request) override;
+    // Qt's own translations for the language (qtbase_<language>.qm of Qt's translations
+    // folder); English is Qt's own.
+    void setLanguage(const std::string& language) override;
 
 private:
     struct Impl;

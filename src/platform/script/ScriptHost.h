@@ -50,6 +50,7 @@ public:
     std::vector<std::string> titles;  // every title set
     std::vector<Cursor> cursors;      // every cursor set
     std::vector<Rect> presented;      // every surface area handed over for showing
+    std::string language;             // the language the backend's own texts are in
 
     // Answers, used in order; when they run out a box takes its default button, a file dialog
     // is cancelled and a dialog is cancelled.
@@ -100,6 +101,7 @@ public:
     void dialogStarted(Dialog& dialog) override;
     void dialogEnded(Dialog& dialog) override;
     std::optional<std::string> fileDialog(Window* owner, const FileDialogRequest& request) override;
+    void setLanguage(const std::string& code) override { language = code; }
 
 private:
     void fitClient(Window& window);

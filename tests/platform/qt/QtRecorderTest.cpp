@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -15,7 +16,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 #include <QUrl>
 #include <QtTest/QTest>
 
@@ -79,6 +84,7 @@ protected:
     void TearDown() override
     {
         app.reset();
+        p::host().setLanguage("en"); // Qt's own texts, for the tests after this one
         p::host().processEvents(0);
         qtHost().setSurfaceScale(0);
         unsetenv("WININI");
@@ -457,6 +463,54 @@ TEST_F(QtRecorder, ArrowsChooseTheRateAndMoveTheSizeBars)
     p::Message message;
     window().dispatchCommand(cmMovieOptions, message);
     EXPECT_TRUE(looked);
+}
+
+TEST_F(QtRecorder, BoxButtonsAndFileDialogsSpeakTheWindowsLanguage)
+{
+    // Qt's translation of a text, read from its translations folder apart from the program.
+    QTranslator german;
+    ASSERT_TRUE(german.load(QLocale(QStringLiteral("de")), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        << "Qt's German translations are installed";
+    const QString size = german.translate("QFileSystemModel", "Size");
+    ASSERT_FALSE(size.isEmpty());
+
+    struct Case {
+        unsigned switchTo; // 0: as started
+        QStringList buttons;
+        QString sizeColumn;
+    };
+    start("deu");
+    for (const Case& c : {Case{0, {"&Ja", "&Nein"}, size}, Case{cmEnglish, {"&Yes", "&No"}, "Size"},
+                          Case{cmGerman, {"&Ja", "&Nein"}, size}}) {
+        SCOPED_TRACE(c.switchTo);
+        p::Message message;
+        if (c.switchTo)
+            window().dispatchCommand(c.switchTo, message);
+        settle();
+        QStringList buttons;
+        whenModal([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            ASSERT_NE(box, nullptr);
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+                buttons << box->button(b)->text();
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_FALSE(window().canClose()) << "the quit question, answered No";
+        EXPECT_EQ(buttons, c.buttons);
+
+        QString column;
+        whenModal([&](QWidget& modal) {
+            auto* files = qobject_cast<QFileDialog*>(&modal);
+            ASSERT_NE(files, nullptr);
+            if (auto* list = files->findChild<QTreeView*>())
+                column = list->model()->headerData(1, Qt::Horizontal).toString();
+            files->reject();
+        });
+        std::string path = "*.flm";
+        window().askOpenName(path);
+        EXPECT_EQ(column, c.sizeColumn);
+    }
 }
 
 TEST_F(QtRecorder, AnAcceleratorKeyReachesItsCommand)
