@@ -48,8 +48,10 @@ void SurfaceWidget::present(const Rect& area)
     Rect converted = convertSurface(*window_->surface(), area, image_);
     if (scale_.factor > 1)
         converted = enlargeImage(image_, converted, scale_.factor, enlarged_);
-    if (!converted.empty())
-        update(scale_.logicalRect(converted).adjusted(-1, -1, 1, 1));
+    // On the screen at once: the program may be in the middle of a command that runs on
+    // without returning to the event loop (a pressed button during a recording).
+    if (!converted.empty() && isVisible())
+        repaint(scale_.logicalRect(converted).adjusted(-1, -1, 1, 1));
 }
 
 void SurfaceWidget::setScale(const SurfaceScale& scale)

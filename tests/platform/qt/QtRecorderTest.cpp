@@ -255,6 +255,17 @@ TEST_F(QtRecorder, ARecordingShowsRecordOnTheScreenWhileItRuns)
         const QImage shown = onScreen();
         EXPECT_EQ(shown, counter->grab().toImage().convertToFormat(QImage::Format_RGB32)) << "the counter reads RECORD";
         EXPECT_NE(shown, before);
+        // And the pressed REC button, drawn by the program, is on the screen too.
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(top().winId()).toImage();
+        const QPoint client = surface().mapTo(&top(), QPoint(0, 0));
+        const p::Surface& drawn = *window().surface();
+        int differing = 0;
+        for (int y = 346; y < 378; ++y)
+            for (int x = 345; x < 409; ++x) {
+                const p::ColorRef c = drawn.colorAt(x, y);
+                differing += screen.pixel(client + QPoint(x, y)) != qRgb(p::redOf(c), p::greenOf(c), p::blueOf(c));
+            }
+        EXPECT_EQ(differing, 0) << "REC shows pressed";
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     };

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -259,12 +261,13 @@ TEST_F(QtWindowTest, ShownClientAreaEqualsTheSurfacePixels)
         }
     EXPECT_EQ(wrong, 0);
 
-    // A later change of part of the surface shows once it is handed over.
+    // A later change of part of the surface is on the screen as soon as it is handed over,
+    // before Qt handles any event.
     auto dc = w.getDC();
     dc->setPixel(10, 10, rgb(0, 0, 0));
     w.releaseDC(std::move(dc));
-    host().processEvents(0);
-    EXPECT_EQ(surfaceOf(w).grab(QRect(10, 10, 1, 1)).toImage().pixel(0, 0), qRgb(0, 0, 0));
+    const QPoint at = surfaceOf(w).mapTo(&topOf(w), QPoint(10, 10));
+    EXPECT_EQ(QGuiApplication::primaryScreen()->grabWindow(topOf(w).winId()).toImage().pixel(at), qRgb(0, 0, 0));
 }
 
 TEST_F(QtWindowTest, StaticTextAndScrollBarShowTheirModels)
