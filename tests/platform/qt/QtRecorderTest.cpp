@@ -10,22 +10,22 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QScreen>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QLibraryInfo>
-#include <QLocale>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
 #include <QtTest/QTest>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <utility>
@@ -33,20 +33,20 @@
 #include "QtPrinting.h"
 #include "app/RecorderApp.h"
 #include "app/RecorderWindow.h"
+#include "platform/Dialog.h"
 #include "platform/Display.h"
 #include "platform/Host.h"
 #include "platform/MessageQueue.h"
-#include "platform/Dialog.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/TopWindow.h"
 #include "ports/PortIo.h"
-#include "ui/MovieOptionsDialog.h"
 #include "ports/SimulatedCard.h"
 #include "ports/TestPicture.h"
 #include "resources/ProgramResources.h"
 #include "support/TestFiles.h"
+#include "ui/MovieOptionsDialog.h"
 #include "video/CaptureCard.h"
 
 namespace zentavio {
