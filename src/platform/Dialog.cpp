@@ -38,6 +38,21 @@ void Dialog::buildControls()
         items_.push_back(std::make_unique<Control>(*this, t.id, t.kind, t.text, t.place, t.style));
 }
 
+bool Dialog::isInputBeneath(const Message& m) const
+{
+    switch (m.message) {
+    case wmKeyDown: case wmKeyUp: case wmChar: case wmCommand: case wmClose: case wmDropFiles:
+    case wmMouseMove: case wmLButtonDown: case wmLButtonUp: case wmLButtonDoubleClick:
+        break;
+    default:
+        return false;
+    }
+    for (const Window* w = m.window; w; w = w->parent())
+        if (w == this)
+            return false;
+    return true;
+}
+
 int Dialog::execute()
 {
     if (!template_)
@@ -55,7 +70,8 @@ int Dialog::execute()
                 postQuitMessage(static_cast<int>(m.wParam));
                 break;
             }
-            dispatchMessage(m);
+            if (!isInputBeneath(m))
+                dispatchMessage(m);
         } else {
             waitForMessages(20);
         }

@@ -53,6 +53,10 @@ protected:
 
 private:
     void buildControls();
+    // Whether the message is input (keys, clicks, menu commands, a close) for a window beneath
+    // this dialog. Those windows are disabled while it runs: such input is dropped, while their
+    // timers and paints go on.
+    bool isInputBeneath(const Message& m) const;
     const DialogTemplate* template_ = nullptr;
     std::vector<std::unique_ptr<Control>> items_;
     bool running_ = false;

@@ -150,5 +150,22 @@ TEST_F(MenuState, AcceleratorKeysDoNothingWhileAModalDialogRuns)
     EXPECT_EQ(window().playing, 1) << "after the dialog the key works again";
 }
 
+TEST_F(MenuState, TheWindowBeneathAModalDialogTakesNoInput)
+{
+    start();
+    giveMovie(64, 48, 4);
+    host.answerDialog([&](p::Dialog& d) {
+        // A menu command, a click on PLAY and a close, sent at the disabled window beneath.
+        host.command(window(), cmPlay);
+        host.click(window(), 15 + 66 * buttonPlay + 10, 350);
+        p::postMessage(&window(), p::wmClose);
+        p::postMessage(&d, p::wmClose);
+    });
+    command(999);
+    pump();
+    EXPECT_EQ(window().playing, 0);
+    EXPECT_TRUE(host.boxes.empty()) << "no quit question";
+}
+
 } // namespace
 } // namespace zentavio::testing
