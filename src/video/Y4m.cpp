@@ -14,11 +14,6 @@ constexpr std::size_t maxHeaderLine = 4096;
 // The first frame's memory grows in steps of at least this many bytes.
 constexpr std::size_t growStep = std::size_t{1} << 20;
 
-std::uint8_t clampByte(int value)
-{
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
-}
-
 bool parseNumber(const char* begin, const char* end, std::uint64_t& value)
 {
     if (begin == end)
@@ -74,6 +69,22 @@ std::uint64_t Y4mFormat::frameBytes() const
     return std::uint64_t(width) * height + 2 * std::uint64_t(chromaWidth()) * chromaHeight();
 }
 
+YuvPlanes Y4mFormat::planesOf(const std::uint8_t* frame) const
+{
+    YuvPlanes planes;
+    planes.luma = frame;
+    planes.width = width;
+    planes.height = height;
+    planes.chromaWidth = chromaWidth();
+    planes.columnShift = chroma == Y4mChroma::c444 ? 0 : 1;
+    planes.rowShift = chroma == Y4mChroma::c444 || chroma == Y4mChroma::c422 ? 0 : 1;
+    if (chroma != Y4mChroma::mono) {
+        planes.u = frame + std::size_t(width) * height;
+        planes.v = planes.u + std::size_t(planes.chromaWidth) * chromaHeight();
+    }
+    return planes;
+}
+
 const char* y4mChromaTag(Y4mChroma chroma)
 {
     switch (chroma) {
@@ -118,15 +129,6 @@ const char* y4mStatusText(Y4mStatus status)
         return "the stream cannot be rewound";
     }
     return "unknown error";
-}
-
-Rgb rgbFromYuv(int y, int u, int v)
-{
-    const int luma = 76309 * (y - 16) + 32768;
-    const int du = u - 128;
-    const int dv = v - 128;
-    return Rgb{clampByte((luma + 104597 * dv) >> 16), clampByte((luma - 25675 * du - 53279 * dv) >> 16),
-               clampByte((luma + 132201 * du) >> 16)};
 }
 
 Yuv yuvFromRgb(int r, int g, int b)
@@ -308,25 +310,15 @@ Y4mStatus Y4mReader::readFrame(std::vector<std::uint8_t>& rgb)
     const Y4mStatus status = readPlanes(planes_);
     if (status != Y4mStatus::ok)
         return status;
-    const int width = format_.width;
-    const int height = format_.height;
-    const int chromaWidth = format_.chromaWidth();
-    const std::size_t lumaBytes = std::size_t(width) * height;
-    const std::uint8_t* lumaPlane = planes_.data();
-    const std::uint8_t* uPlane = lumaPlane + lumaBytes;
-    const std::uint8_t* vPlane = uPlane + std::size_t(chromaWidth) * format_.chromaHeight();
-    const int columnShift = format_.chroma == Y4mChroma::c444 ? 0 : 1;
-    const int rowShift = format_.chroma == Y4mChroma::c444 || format_.chroma == Y4mChroma::c422 ? 0 : 1;
-    const bool mono = format_.chroma == Y4mChroma::mono;
-
-    rgb.resize(lumaBytes * 3);
+    const YuvPlanes p = format_.planesOf(planes_.data());
+    rgb.resize(std::size_t(p.width) * p.height * 3);
     std::uint8_t* out = rgb.data();
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* lumaRow = lumaPlane + std::size_t(row) * width;
-        const std::size_t chromaRow = std::size_t(row >> rowShift) * chromaWidth;
-        for (int column = 0; column < width; ++column, out += 3) {
-            const int u = mono ? 128 : uPlane[chromaRow + (column >> columnShift)];
-            const int v = mono ? 128 : vPlane[chromaRow + (column >> columnShift)];
+    for (int row = 0; row < p.height; ++row) {
+        const std::uint8_t* lumaRow = p.luma + std::size_t(row) * p.width;
+        const std::size_t chromaRow = std::size_t(row >> p.rowShift) * p.chromaWidth;
+        for (int column = 0; column < p.width; ++column, out += 3) {
+            const int u = p.u ? p.u[chromaRow + (column >> p.columnShift)] : 128;
+            const int v = p.v ? p.v[chromaRow + (column >> p.columnShift)] : 128;
             const Rgb colour = rgbFromYuv(lumaRow[column], u, v);
             out[0] = colour.red;
             out[1] = colour.green;

@@ -18,6 +18,20 @@ namespace zentavio {
 
 enum class Y4mChroma { c420jpeg, c420mpeg2, c420paldv, c420, c422, c444, mono };
 
+// Where a frame's samples lie: pixel (x, y) has luma[y * width + x] and the colour samples
+// u and v at (y >> rowShift) * chromaWidth + (x >> columnShift); without colour planes (u and v
+// null) its colour is neutral, 128.
+struct YuvPlanes {
+    const std::uint8_t* luma = nullptr;
+    const std::uint8_t* u = nullptr;
+    const std::uint8_t* v = nullptr;
+    int width = 0;
+    int height = 0;
+    int chromaWidth = 0;
+    int columnShift = 0;
+    int rowShift = 0;
+};
+
 struct Y4mFormat {
     int width = 0;
     int height = 0;
@@ -33,6 +47,8 @@ struct Y4mFormat {
     int chromaHeight() const;
     // Bytes of one frame's planes, without its FRAME line.
     std::uint64_t frameBytes() const;
+    // The planes of a frame read by Y4mReader::readPlanes.
+    YuvPlanes planesOf(const std::uint8_t* frame) const;
 };
 
 // The C tag of a chroma layout ("420jpeg", "444", "mono").
@@ -67,7 +83,18 @@ struct Rgb {
     std::uint8_t green;
     std::uint8_t blue;
 };
-Rgb rgbFromYuv(int y, int u, int v);
+constexpr std::uint8_t clampToByte(int value)
+{
+    return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+inline Rgb rgbFromYuv(int y, int u, int v)
+{
+    const int luma = 76309 * (y - 16) + 32768;
+    const int du = u - 128;
+    const int dv = v - 128;
+    return Rgb{clampToByte((luma + 104597 * dv) >> 16), clampToByte((luma - 25675 * du - 53279 * dv) >> 16),
+               clampToByte((luma + 132201 * du) >> 16)};
+}
 
 // Luma of an RGB pixel.
 inline std::uint8_t lumaOfRgb(int r, int g, int b)

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
+
+#include "video/PixelEncoder.h"
 
 #include "support/TestFiles.h"
 
@@ -259,6 +262,57 @@ TEST(Y4mWriter, SubsampledPlanesAverageTheirBlock)
     EXPECT_EQ(frame[9], chromaOfFineSum(u, 2));
     EXPECT_EQ(frame[10], yuvFromRgb(0, 255, 0).u);
     EXPECT_EQ(frame[12], yuvFromRgb(0, 255, 0).v);
+}
+
+// Video goes straight from its planes to card bytes; they must be the bytes of the way through
+// RGB pictures, for every layout, for a window at odd and even places, and for samples at their
+// extremes, where the colours are clamped.
+TEST_F(ReaderFixture, CardBytesStraightFromThePlanesAreThoseOfTheRgbPicture)
+{
+    std::mt19937 random(5);
+    struct Case {
+        const char* tag;
+        int width, height;
+        int left, top, cardWidth, cardHeight;
+    };
+    const Case cases[] = {
+        {"420jpeg", 384, 288, 0, 0, 384, 288}, {"420jpeg", 37, 23, 3, 1, 32, 21}, {"420mpeg2", 50, 9, 2, 0, 40, 9},
+        {"422", 41, 6, 1, 2, 36, 3},           {"444", 17, 5, 1, 1, 16, 4},       {"mono", 12, 3, 0, 0, 8, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::string stream = "YUV4MPEG2 W" + std::to_string(c.width) + " H" + std::to_string(c.height) + " C" + c.tag + "\n";
+        Y4mFormat format;
+        format.width = c.width;
+        format.height = c.height;
+        format.chroma = std::string(c.tag) == "mono"  ? Y4mChroma::mono
+                        : std::string(c.tag) == "444" ? Y4mChroma::c444
+                        : std::string(c.tag) == "422" ? Y4mChroma::c422
+                                                      : Y4mChroma::c420jpeg;
+        // Noise, then samples only at their ends and middle.
+        const std::uint8_t extremes[] = {0, 16, 128, 235, 240, 255};
+        for (int frame = 0; frame < 2; ++frame) {
+            stream += "FRAME\n";
+            for (std::uint64_t i = 0; i < format.frameBytes(); ++i)
+                stream += static_cast<char>(frame == 0 ? random() : extremes[random() % 6]);
+        }
+        ASSERT_EQ(openBytes(text(stream)), Y4mStatus::ok);
+        Y4mReader planesReader;
+        ASSERT_EQ(planesReader.open(dir / "v.y4m"), Y4mStatus::ok);
+        for (int frame = 0; frame < 2; ++frame) {
+            std::vector<std::uint8_t> rgb;
+            std::vector<std::uint8_t> planes;
+            ASSERT_EQ(reader.readFrame(rgb), Y4mStatus::ok);
+            ASSERT_EQ(planesReader.readPlanes(planes), Y4mStatus::ok);
+            Bytes throughRgb(std::size_t(c.cardWidth) * c.cardHeight);
+            Bytes straight(throughRgb.size());
+            encodeFrame(rgb.data() + (std::size_t(c.top) * c.width + c.left) * 3, long{c.width} * 3, c.cardWidth,
+                        c.cardHeight, throughRgb.data());
+            encodeYuvFrame(planesReader.format().planesOf(planes.data()), c.left, c.top, c.cardWidth, c.cardHeight,
+                           straight.data());
+            EXPECT_TRUE(straight == throughRgb) << "frame " << frame;
+        }
+    }
 }
 
 } // namespace
