@@ -37,15 +37,15 @@ std::size_t firstCharacters(const std::string& text, std::size_t characters)
     return at;
 }
 
-} // namespace
-
-int writeBitmapFile(const std::string& path, const std::uint16_t* pixels, std::uint16_t width,
-                    std::uint16_t height)
+std::uint32_t rowBytesOf(std::uint16_t width)
 {
-    const std::uint32_t rowBytes = (std::uint32_t{width} * 3 + 3) & ~3u;
-    const std::uint32_t imageSize = rowBytes * height;
+    return (std::uint32_t{width} * 3 + 3) & ~3u;
+}
 
-    std::uint8_t headers[bitmapHeadersSize] = {};
+void putHeaders(std::uint8_t* headers, std::uint16_t width, std::uint16_t height)
+{
+    const std::uint32_t imageSize = rowBytesOf(width) * height;
+    std::memset(headers, 0, bitmapHeadersSize);
     put16(headers + 0, 0x4D42);
     put32(headers + 2, imageSize + bitmapHeadersSize);
     put32(headers + 10, bitmapHeadersSize);
@@ -55,6 +55,36 @@ int writeBitmapFile(const std::string& path, const std::uint16_t* pixels, std::u
     put16(headers + 26, 1);
     put16(headers + 28, 24);
     put32(headers + 34, imageSize);
+}
+
+} // namespace
+
+void bitmapFileBytes(const std::uint16_t* pixels, std::uint16_t width, std::uint16_t height,
+                     std::vector<std::uint8_t>& file)
+{
+    const std::uint32_t rowBytes = rowBytesOf(width);
+    file.resize(bitmapHeadersSize + std::size_t{rowBytes} * height);
+    putHeaders(file.data(), width, height);
+    std::uint8_t* out = file.data() + bitmapHeadersSize;
+    for (int row = height - 1; row >= 0; --row, out += rowBytes) {
+        const std::uint16_t* line = pixels + static_cast<std::size_t>(row) * width;
+        std::uint8_t* next = out;
+        for (std::uint32_t column = 0; column < width; ++column) {
+            const Rgb24 colour = rgbOf565(line[column]);
+            *next++ = colour.blue;
+            *next++ = colour.green;
+            *next++ = colour.red;
+        }
+        std::memset(next, 0, static_cast<std::size_t>(out + rowBytes - next));
+    }
+}
+
+int writeBitmapFile(const std::string& path, const std::uint16_t* pixels, std::uint16_t width,
+                    std::uint16_t height)
+{
+    const std::uint32_t rowBytes = rowBytesOf(width);
+    std::uint8_t headers[bitmapHeadersSize];
+    putHeaders(headers, width, height);
 
     platform::ReplacementFile file;
     if (!file.create(path) || !file.write(headers, sizeof headers))

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "movie/FrameStore.h"
 
@@ -25,6 +26,11 @@ int exportFrame(const std::string& path, FrameStore* movie, std::uint16_t* color
 // padded to four bytes, which only widths that are not a multiple of 4 need. 0 or -1 as above.
 int writeBitmapFile(const std::string& path, const std::uint16_t* pixels, std::uint16_t width,
                     std::uint16_t height);
+
+// The whole bitmap file of such a picture in memory, the same bytes as writeBitmapFile writes,
+// for writers that put a file down in one piece.
+void bitmapFileBytes(const std::uint16_t* pixels, std::uint16_t width, std::uint16_t height,
+                     std::vector<std::uint8_t>& file);
 
 // The 24-bit colour the export writes for a 5-6-5 pixel: the low bits of each byte stay zero,
 // white is 248, 252, 248.

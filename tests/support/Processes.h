@@ -26,14 +26,16 @@ struct ProgramRun {
     std::string err;
 };
 
-// `prefix` is shell text put before the program (a ulimit, a trap).
-inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& prefix = "")
+// `prefix` is shell text put before the program (a ulimit, a trap); `input` is the file its
+// standard input reads.
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& prefix = "",
+                             const std::string& input = "/dev/null")
 {
     TempDir capture;
     std::string command = prefix + " exec " + shellQuote(program);
     for (const std::string& arg : args)
         command += " " + shellQuote(arg);
-    command += " >" + shellQuote(capture / "out") + " 2>" + shellQuote(capture / "err") + " </dev/null";
+    command += " >" + shellQuote(capture / "out") + " 2>" + shellQuote(capture / "err") + " <" + shellQuote(input);
     const int raw = std::system(command.c_str());
     ProgramRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

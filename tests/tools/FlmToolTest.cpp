@@ -16,9 +16,9 @@ namespace {
 
 using namespace test;
 
-ProgramRun tool(const std::vector<std::string>& args, const std::string& prefix = "")
+ProgramRun tool(const std::vector<std::string>& args, const std::string& prefix = "", const std::string& input = "/dev/null")
 {
-    return runProgram(ZENTAVIO_FLM_PROGRAM, args, prefix);
+    return runProgram(ZENTAVIO_FLM_PROGRAM, args, prefix, input);
 }
 
 ProgramRun ffmpeg(std::vector<std::string> args)
@@ -90,6 +90,99 @@ TEST_F(FlmToolFixture, UsageErrorsExitWith2AndSayWhy)
     EXPECT_EQ(dir.names(), std::set<std::string>{"movie.flm"});
 }
 
+// "-" is standard input or output where a stream can go and refused where it cannot; outputs
+// keep to the extensions their command writes; empty names are refused; short options.
+TEST_F(FlmToolFixture, CommandLinesKeepTheConventionsOfFilters)
+{
+    const std::string movie = dir / "movie.flm";
+    const std::string stream = dir / "in.y4m";
+    const std::string y4m = "YUV4MPEG2 W16 H8 F25:1 C444\nFRAME\n" + std::string(384, 'a');
+    writeBytes(stream, Bytes(y4m.begin(), y4m.end()));
+    ASSERT_EQ(tool({"export", movie, dir / "frame2.bmp", "--frame", "2"}).status, 0);
+    const Bytes frame2 = readBytes(dir / "frame2.bmp");
+    std::filesystem::remove(dir / "frame2.bmp");
+    const std::string bmp(frame2.begin(), frame2.end());
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string input; // standard input
+        int status;
+        std::string out;               // standard output, or its start for outStart
+        bool outStart;
+        std::string err;               // a part of the message
+        std::set<std::string> written; // files beside the movie and the stream afterwards
+    };
+    const Case cases[] = {
+        // "-" where a stream goes.
+        {{"export", movie, "-", "-f", "2"}, "/dev/null", 0, bmp, false, "", {}},
+        {{"export", movie, "-", "--png"}, "/dev/null", 0, "\x89PNG\r\n", true, "", {}},
+        {{"to-y4m", movie, "-"}, "/dev/null", 0, "YUV4MPEG2 W48 H32 ", true, "", {}},
+        {{"from-y4m", "-", dir / "m.flm"}, stream, 0, "", false, "", {"m.flm"}},
+        // "-" where no stream can go.
+        {{"info", "-"}, movie, 2, "", false, "a movie is read from a file", {}},
+        {{"upgrade", "-", dir / "m.flm"}, movie, 2, "", false, "a movie is read from a file", {}},
+        {{"from-y4m", stream, "-"}, "/dev/null", 2, "", false, "a movie is written to a file", {}},
+        {{"upgrade", movie, "-"}, "/dev/null", 2, "", false, "a movie is written to a file", {}},
+        {{"export", movie, "-", "--all"}, "/dev/null", 2, "", false, "--all writes a file for each frame", {}},
+        // Extensions the command does not write, and empty names.
+        {{"export", movie, dir / "out.xyz"}, "/dev/null", 2, "", false, "export writes .bmp, .dib or .png files, not .xyz", {}},
+        {{"export", movie, dir / "out.BMP", "--png"}, "/dev/null", 2, "", false, "--png does not write .bmp files", {}},
+        {{"to-y4m", movie, dir / "out.bmp"}, "/dev/null", 2, "", false, "to-y4m writes .y4m files, not .bmp", {}},
+        {{"from-y4m", stream, dir / "out.y4m"}, "/dev/null", 2, "", false, "from-y4m writes .flm files, not .y4m", {}},
+        {{"upgrade", movie, dir / "out.dib"}, "/dev/null", 2, "", false, "upgrade writes .flm files, not .dib", {}},
+        {{"export", movie, "", "--all"}, "/dev/null", 2, "", false, "a file name is empty", {}},
+        {{"info", ""}, "/dev/null", 2, "", false, "a file name is empty", {}},
+        // Names in any letter case and without an extension; short options.
+        {{"export", movie, dir / "ONE.DIB", "-f3"}, "/dev/null", 0, "", false, "", {"ONE.DIB"}},
+        {{"to-y4m", movie, dir / "stream"}, "/dev/null", 0, "", false, "", {"stream"}},
+        {{"export", "-a", movie, dir / "all.png"}, "/dev/null", 0, "", false, "",
+         {"all001.png", "all002.png", "all003.png", "all004.png", "all005.png"}},
+        {{"export", movie, dir / "x.bmp", "-f"}, "/dev/null", 2, "", false, "option -f needs a value", {}},
+        {{"export", movie, dir / "x.bmp", "-x"}, "/dev/null", 2, "", false, "unknown option -x", {}},
+        {{"info", movie, "-a"}, "/dev/null", 2, "", false, "unknown option -a", {}},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& word : c.args)
+            line += word + " ";
+        SCOPED_TRACE(line);
+        const ProgramRun run = tool(c.args, "", c.input);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.outStart)
+            EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+        else
+            EXPECT_TRUE(run.out == c.out) << run.out.size() << " bytes";
+        if (c.err.empty())
+            EXPECT_EQ(run.err, "");
+        else
+            EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        std::set<std::string> expected = c.written;
+        expected.insert({"movie.flm", "in.y4m"});
+        EXPECT_EQ(dir.names(), expected);
+        for (const std::string& name : c.written)
+            std::filesystem::remove(dir / name);
+    }
+}
+
+// A reader that stops reading ends the tool at once and without a word, as it ends other filters.
+TEST(FlmToolPipes, AClosedPipeEndsTheToolQuietly)
+{
+    TempDir dir;
+    // Far more than a pipe holds, so that the tool is still writing when the reader goes.
+    writeBytes(dir / "big.flm", flmFile(flmFields(384, 288, 20), cardFrames(384, 288, 20)));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"to-y4m", dir / "big.flm"}, {"to-y4m", dir / "big.flm", "-", "--444"}}) {
+        std::string command = "{ " + shellQuote(ZENTAVIO_FLM_PROGRAM);
+        for (const std::string& arg : args)
+            command += " " + shellQuote(arg);
+        command += " 2>" + shellQuote(dir / "err") + "; echo $? >" + shellQuote(dir / "status") + "; } | head -c 100 >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const Bytes status = readBytes(dir / "status");
+        EXPECT_EQ(std::string(status.begin(), status.end()), "141\n"); // 128 + SIGPIPE
+        EXPECT_TRUE(readBytes(dir / "err").empty());
+    }
+}
+
 TEST_F(FlmToolFixture, HelpIsThereForTheToolAndEachCommand)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
@@ -154,8 +247,8 @@ TEST_F(FlmToolFixture, InfoShowsEachVersionAsTheInformationDialogDoes)
     const ProgramRun json = tool({"info", "--json", dir / "movie.flm"});
     ASSERT_EQ(json.status, 0);
     EXPECT_EQ(json.out, "{\"version\": 1, \"width\": 48, \"height\": 32, \"frames\": 5, \"length\": 40, "
-                        "\"dataLength\": 7680, \"dataOffset\": 608, \"recorded\": \"09.06.1993, 14:35:58\", "
-                        "\"changed\": \"09.06.1993, 14:35:58\", \"author\": \"Ann\", \"company\": "
+                        "\"dataLength\": 7680, \"dataOffset\": 608, \"recorded\": \"1993-06-09T14:35:58\", "
+                        "\"changed\": \"1993-06-09T14:35:58\", \"author\": \"Ann\", \"company\": "
                         "\"Zentavio \\\"Film\\\"\", \"information\": \"first line\\r\\nsecond ä line\", "
                         "\"consistent\": true}\n");
 
@@ -236,9 +329,9 @@ TEST_F(FlmToolFixture, PngPicturesHoldTheBitmapsPixels)
 {
     ASSERT_EQ(tool({"export", dir / "movie.flm", dir / "f.bmp", "--frame", "4"}).status, 0);
     ASSERT_EQ(tool({"export", dir / "movie.flm", dir / "f.png", "--frame", "4"}).status, 0);
-    ASSERT_EQ(tool({"export", "--png", dir / "movie.flm", dir / "g.img", "--frame", "4"}).status, 0);
+    ASSERT_EQ(tool({"export", "--png", dir / "movie.flm", dir / "g", "--frame", "4"}).status, 0);
     ASSERT_EQ(tool({"export", "--all", dir / "movie.flm", dir / "all.png"}).status, 0);
-    for (const std::string& name : {std::string("f.bmp"), std::string("f.png"), std::string("g.img"),
+    for (const std::string& name : {std::string("f.bmp"), std::string("f.png"), std::string("g"),
                                     std::string("all004.png")}) {
         const ProgramRun run = ffmpeg({"-i", dir / name, "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", dir / (name + ".rgb")});
         ASSERT_EQ(run.status, 0) << name << run.err;
@@ -246,9 +339,9 @@ TEST_F(FlmToolFixture, PngPicturesHoldTheBitmapsPixels)
     const Bytes bmpPixels = readBytes(dir / "f.bmp.rgb");
     EXPECT_EQ(bmpPixels.size(), 48u * 32 * 3);
     EXPECT_TRUE(readBytes(dir / "f.png.rgb") == bmpPixels);
-    EXPECT_TRUE(readBytes(dir / "g.img.rgb") == bmpPixels);
+    EXPECT_TRUE(readBytes(dir / "g.rgb") == bmpPixels);
     EXPECT_TRUE(readBytes(dir / "all004.png.rgb") == bmpPixels);
-    EXPECT_EQ(readBytes(dir / "g.img")[1], 'P');
+    EXPECT_EQ(readBytes(dir / "g")[1], 'P');
 }
 
 struct Psnr {
@@ -402,22 +495,24 @@ TEST_F(FlmToolFixture, UpgradeWritesWhatSaveWrites)
 
 TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
 {
-    writeBytes(dir / "keep.flm", {7, 7, 7});
     // Noise compresses badly, so its PNG pictures are large too.
     const FlmFields noise = flmFields(48, 32, 3);
     writeBytes(dir / "noise.flm", flmFile(noise, patternData(48 * 32 * 3)));
     // Files may not grow beyond one block; the signal is ignored, so writes fail with an error.
     const std::string limited = "trap '' XFSZ; ulimit -f 1;";
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"to-y4m", dir / "movie.flm", dir / "keep.flm"},
+             {"to-y4m", dir / "movie.flm", dir / "keep.y4m"},
              {"upgrade", dir / "movie.flm", dir / "keep.flm"},
-             {"export", dir / "movie.flm", dir / "keep.flm", "--frame", "2"},
-             {"export", "--png", dir / "noise.flm", dir / "keep.flm"}}) {
+             {"export", dir / "movie.flm", dir / "keep.bmp", "--frame", "2"},
+             {"export", "--png", dir / "noise.flm", dir / "keep.png"}}) {
+        const std::string& kept = args.back() == "2" ? args[2] : args.back();
+        writeBytes(kept, {7, 7, 7});
         const ProgramRun run = tool(args, limited);
         EXPECT_EQ(run.status, 1) << args[0];
-        EXPECT_NE(run.err.find(dir / "keep.flm"), std::string::npos) << run.err;
-        EXPECT_EQ(readBytes(dir / "keep.flm"), (Bytes{7, 7, 7}));
-        EXPECT_EQ(dir.names(), (std::set<std::string>{"movie.flm", "noise.flm", "keep.flm"}));
+        EXPECT_NE(run.err.find(kept), std::string::npos) << run.err;
+        EXPECT_EQ(readBytes(kept), (Bytes{7, 7, 7}));
+        EXPECT_EQ(dir.names(), (std::set<std::string>{"movie.flm", "noise.flm", std::filesystem::path(kept).filename()}));
+        std::filesystem::remove(kept);
     }
 }
 

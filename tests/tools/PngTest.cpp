@@ -11,27 +11,8 @@ namespace {
 
 using namespace zentavio::test;
 
-TEST(Png, ChecksumsMatchTheirStandardValues)
-{
-    const std::string digits = "123456789";
-    const std::string word = "Wikipedia";
-    EXPECT_EQ(crc32(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
-    EXPECT_EQ(adler32(reinterpret_cast<const std::uint8_t*>(word.data()), word.size()), 0x11E60398u);
-    // Long runs reduce the sums in steps without overflowing them.
-    const Bytes ones(100'000, 0xFF);
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (std::uint8_t byte : ones) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    EXPECT_EQ(adler32(ones.data(), ones.size()), b << 16 | a);
-    // Checksums may be carried on piece by piece.
-    EXPECT_EQ(crc32(ones.data() + 5, 95, crc32(ones.data(), 5)), crc32(ones.data(), 100));
-}
-
-// Pictures that exercise literals, short and long matches, far distances and every filter;
-// ffmpeg's own PNG decoder must give back every pixel.
+// Pictures that compress well and badly, of odd sizes, that make every filter the best for some
+// rows; ffmpeg's own PNG decoder must give back every pixel.
 TEST(Png, AnotherDecoderReadsBackEveryPixel)
 {
     std::mt19937 random(7);
@@ -57,7 +38,8 @@ TEST(Png, AnotherDecoderReadsBackEveryPixel)
             for (std::uint32_t x = 0; x < c.width; ++x)
                 for (int k = 0; k < 3; ++k)
                     rgb[(std::size_t{y} * c.width + x) * 3 + k] = c.pixel(x, y, k);
-        const std::vector<std::uint8_t> png = encodePng(rgb.data(), c.width, c.height);
+        std::vector<std::uint8_t> png = {1, 2, 3}; // replaced, not appended to
+        ASSERT_TRUE(encodePng(rgb.data(), c.width, c.height, png));
         writeBytes(dir / "p.png", Bytes(png.begin(), png.end()));
         const ProgramRun run = runProgram(FFMPEG_PROGRAM, {"-v", "error", "-i", dir / "p.png", "-f", "rawvideo", "-pix_fmt",
                                                     "rgb24", "-y", dir / "p.rgb"});

@@ -3,6 +3,15 @@
 #include <charconv>
 
 namespace zentavio::flm {
+namespace {
+
+const std::map<std::string, std::string> shortOptions = {
+    {"-h", "--help"},
+    {"-a", "--all"},
+    {"-f", "--frame"},
+};
+
+} // namespace
 
 bool Arguments::parse(const std::vector<std::string>& words, const std::set<std::string>& flags,
                       const std::set<std::string>& valued)
@@ -21,20 +30,33 @@ bool Arguments::parse(const std::vector<std::string>& words, const std::set<std:
             optionsEnded = true;
             continue;
         }
-        std::string name = word == "-h" ? "--help" : word;
+        std::string name = word;
+        std::string shown = word; // the option as the user wrote it, for the message
         std::string value;
-        const std::size_t equals = name.find('=');
-        const bool inlineValue = equals != std::string::npos;
-        if (inlineValue) {
+        bool inlineValue = false;
+        if (word[1] != '-') {
+            // A short option: one letter for its long form, a value right behind it ("-f3").
+            const auto alias = shortOptions.find(word.substr(0, 2));
+            if (alias == shortOptions.end()) {
+                error_ = "unknown option " + word;
+                return false;
+            }
+            name = alias->second;
+            shown = alias->first;
+            inlineValue = word.size() > 2;
+            value = word.substr(2);
+        } else if (const std::size_t equals = name.find('='); equals != std::string::npos) {
+            inlineValue = true;
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
+            shown = name;
         }
         if (flags.count(name) && !inlineValue) {
             options_[name] = "";
         } else if (valued.count(name)) {
             if (!inlineValue) {
                 if (i + 1 >= words.size()) {
-                    error_ = "option " + name + " needs a value";
+                    error_ = "option " + shown + " needs a value";
                     return false;
                 }
                 value = words[++i];

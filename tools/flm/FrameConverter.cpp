@@ -1,5 +1,6 @@
 #include "FrameConverter.h"
 
+#include "Png.h"
 #include "movie/FrameExport.h"
 #include "video/ColorTable.h"
 
@@ -29,6 +30,16 @@ void FrameConverter::rgb(const std::uint8_t* card, std::vector<std::uint8_t>& ou
         *next++ = colour.green;
         *next++ = colour.blue;
     }
+}
+
+bool FrameConverter::pictureFile(const std::uint8_t* card, bool png, std::vector<std::uint8_t>& file)
+{
+    if (!png) {
+        bitmapFileBytes(pixels565(card).data(), width_, height_, file);
+        return true;
+    }
+    rgb(card, rgb_);
+    return encodePng(rgb_.data(), width_, height_, file);
 }
 
 void FrameConverter::y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out)

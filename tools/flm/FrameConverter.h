@@ -19,6 +19,9 @@ public:
     const std::vector<std::uint16_t>& pixels565(const std::uint8_t* card);
     // The export's colours as red, green, blue bytes, top row first.
     void rgb(const std::uint8_t* card, std::vector<std::uint8_t>& out);
+    // The whole file the export writes for the frame: a bitmap, or with `png` a PNG picture of
+    // the same pixels. False when there is no memory to compress the PNG picture.
+    bool pictureFile(const std::uint8_t* card, bool png, std::vector<std::uint8_t>& file);
     // The frame as `writer` writes the RGB picture of rgb(): writer.recordBytes() at `out`.
     void y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out);
 
@@ -32,6 +35,7 @@ private:
     std::vector<std::uint16_t> codeTable_;
     std::vector<std::uint64_t> palette_;
     std::vector<std::uint16_t> codes_;
+    std::vector<std::uint8_t> rgb_;
 };
 
 } // namespace zentavio::flm

@@ -14,6 +14,16 @@ std::string stamp(std::uint16_t date, std::uint16_t time)
     return formatDate(date) + ", " + formatTime(time);
 }
 
+// The same stamp in ISO 8601 (2026-12-21T09:36:08), the form programs read; the fields are
+// taken as they are packed, so a damaged stamp shows as it is stored.
+std::string isoStamp(std::uint16_t date, std::uint16_t time)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", (date & 127) + 1980, (date >> 7) & 15, date >> 11,
+                  time >> 11, (time >> 5) & 63, (time & 31) * 2);
+    return text;
+}
+
 std::string seconds(std::uint32_t hundredths)
 {
     char text[32];
@@ -108,8 +118,8 @@ std::string infoJson(const FlmReader& reader)
     out += ", \"length\": " + std::to_string(h.movieLength);
     out += ", \"dataLength\": " + std::to_string(h.dataLength);
     out += ", \"dataOffset\": " + std::to_string(reader.dataStart());
-    out += ", \"recorded\": " + text(stamp(h.recordedDate, h.recordedTime));
-    out += ", \"changed\": " + text(stamp(h.changedDate, h.changedTime));
+    out += ", \"recorded\": " + text(isoStamp(h.recordedDate, h.recordedTime));
+    out += ", \"changed\": " + text(isoStamp(h.changedDate, h.changedTime));
     out += ", \"author\": " + text(headerText(h.author));
     out += ", \"company\": " + text(headerText(h.company));
     out += ", \"information\": " + text(headerText(h.information));

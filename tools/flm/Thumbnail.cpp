@@ -1,6 +1,8 @@
 #include "Thumbnail.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "Arguments.h"
 #include "FrameConverter.h"
@@ -128,9 +130,10 @@ int thumbnailCommand(const Arguments& args)
     std::uint32_t height = 0;
     fitSize(h.frameWidth, h.frameHeight, static_cast<std::uint32_t>(size), width, height);
     const Picture picture = shrinkPicture(rgb.data(), h.frameWidth, h.frameHeight, width, height);
-    const std::vector<std::uint8_t> png = encodePng(picture.rgb.data(), picture.width, picture.height);
-    std::string error = "cannot be written";
-    if (!writeWholeFile(out, png.data(), png.size(), error))
+    std::vector<std::uint8_t> png;
+    std::string error = std::strerror(ENOMEM);
+    if (!encodePng(picture.rgb.data(), picture.width, picture.height, png) ||
+        !writeWholeFile(out, png.data(), png.size(), error))
         return badFile(out, error);
     return exitSuccess;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -34,22 +35,42 @@ constexpr const char* toolHelp =
     "\n"
     "Commands:\n"
     "  info FILE [--json]                  show the movie's header\n"
-    "  export FILE OUT [--frame N | --all] [--png]\n"
+    "  export FILE OUT [-f N | -a] [--png]\n"
     "                                      write frames as 24-bit BMP/DIB (or PNG) pictures\n"
     "  to-y4m FILE [OUT|-] [--444]         write the movie as a YUV4MPEG2 stream\n"
     "  from-y4m IN OUT.flm                 make a movie from a YUV4MPEG2 stream\n"
     "  upgrade IN OUT                      rewrite a movie of any version as version 1\n"
     "  thumbnail IN OUT.png [--size N]     a small picture of the first frame\n"
     "\n"
-    "Options may stand before or after the file names; \"--\" ends them.\n"
+    "Options may stand before or after the file names; \"--\" ends them. \"-\" names standard\n"
+    "input or output where a stream can go: the Y4M streams and a single picture.\n"
     "\"zentavio-flm --version\" prints the version.\n"
     "\"zentavio-flm COMMAND --help\" tells more of each command.\n"
     "Exit status: 0 success, 1 a file could not be read or written, 2 bad usage.\n";
+
+// What a command takes at one place of its file names.
+struct FilePlace {
+    // Where "-" cannot stand for standard input or output: why not.
+    const char* noStandardStream;
+    // Of an output: the extensions it may have (a name without one is taken too); empty for
+    // an input.
+    std::vector<std::string> extensions;
+};
+
+// Movies are read by frame from anywhere in the file, and written with their header completed
+// last, so neither goes through a pipe.
+constexpr const char* movieInputOnly = "a movie is read from a file, not from standard input";
+constexpr const char* movieOutputOnly = "a movie is written to a file, not to standard output";
+
+const FilePlace movieIn{movieInputOnly, {}};
+const FilePlace streamIn{nullptr, {}};
+const FilePlace movieOut{movieOutputOnly, {".flm"}};
 
 struct Command {
     const char* name;
     std::size_t leastFiles;
     std::size_t mostFiles;
+    std::vector<FilePlace> places;
     std::set<std::string> flags;
     std::set<std::string> valued;
     const char* help;
@@ -101,20 +122,41 @@ int infoCommand(const Arguments& args)
     return std::fflush(stdout) == 0 ? exitSuccess : badFile("standard output", std::strerror(errno));
 }
 
-bool endsWith(const std::string& text, const std::string& tail)
+// A file name's extension in small letters with its dot (".bmp"), or "" for a name without one.
+std::string extensionOf(const std::string& path)
 {
-    if (text.size() < tail.size())
-        return false;
-    return std::equal(tail.rbegin(), tail.rend(), text.rbegin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    std::string extension = std::filesystem::path(path).extension().string();
+    if (extension == ".")
+        extension.clear();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+// The threads that convert frames, and the frames in a batch: as many as fill `batchBytes` of
+// output, at least a few for each thread, so that waking the threads does not outweigh the work.
+unsigned workerCount()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+unsigned batchFrames(std::uint64_t frameBytes, unsigned threads, std::uint64_t batchBytes = std::uint64_t{8} << 20)
+{
+    return static_cast<unsigned>(std::clamp<std::uint64_t>(batchBytes / std::max<std::uint64_t>(frameBytes, 1), threads * 4, 0xFFFF));
 }
 
 int exportCommand(const Arguments& args)
 {
     const std::string& path = args.files()[0];
     const std::string& out = args.files()[1];
-    if (args.has("--all") && args.has("--frame"))
+    const bool all = args.has("--all");
+    if (all && args.has("--frame"))
         return usageError("export", "--frame and --all exclude each other");
+    if (all && out == "-")
+        return usageError("export", "--all writes a file for each frame and needs a name for them, not -");
+    const std::string extension = extensionOf(out);
+    if (args.has("--png") && (extension == ".bmp" || extension == ".dib"))
+        return usageError("export", "--png does not write " + extension + " files");
     unsigned long only = 1;
     if (args.has("--frame") && (only = parseCount(args.value("--frame"), 65535)) == 0)
         return usageError("export", "--frame needs a frame number from 1 on");
@@ -125,28 +167,47 @@ int exportCommand(const Arguments& args)
     const MovieHeader& h = reader.header();
     if (only > h.frameCount)
         return badFile(path, "the movie has only " + std::to_string(h.frameCount) + " frames");
-    const bool png = args.has("--png") || endsWith(out, ".png");
-    const unsigned first = args.has("--all") ? 1 : static_cast<unsigned>(only);
-    const unsigned last = args.has("--all") ? h.frameCount : static_cast<unsigned>(only);
+    const bool png = args.has("--png") || extension == ".png";
+    const unsigned first = all ? 1 : static_cast<unsigned>(only);
+    const unsigned last = all ? h.frameCount : static_cast<unsigned>(only);
 
-    FrameConverter converter(h.frameWidth, h.frameHeight);
-    std::vector<std::uint8_t> frame(std::size_t{h.frameWidth} * h.frameHeight);
-    std::vector<std::uint8_t> rgb;
-    for (unsigned n = first; n <= last; ++n) {
-        const std::string name = args.has("--all") ? numberedExportName(out, n) : out;
-        reader.readFrame(static_cast<std::uint16_t>(n), frame.data());
-        std::string error = "cannot be written";
-        bool written = false;
-        if (png) {
-            converter.rgb(frame.data(), rgb);
-            const std::vector<std::uint8_t> file = encodePng(rgb.data(), h.frameWidth, h.frameHeight);
-            written = writeWholeFile(name, file.data(), file.size(), error);
-        } else {
-            written = writeBitmapFile(name, converter.pixels565(frame.data()).data(), h.frameWidth, h.frameHeight) == 0;
+    // Every picture is made whole in memory and written with one write; the threads make the
+    // pictures of a batch while the batch before is written.
+    const unsigned threads = std::min(workerCount(), last - first + 1);
+    const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
+    const unsigned batch = batchFrames(frameBytes * 3, threads);
+    std::vector<std::vector<std::uint8_t>> files[2] = {std::vector<std::vector<std::uint8_t>>(batch),
+                                                       std::vector<std::vector<std::uint8_t>>(batch)};
+    std::vector<char> made[2] = {std::vector<char>(batch), std::vector<char>(batch)};
+    std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
+    std::vector<std::vector<std::uint8_t>> frames(threads, std::vector<std::uint8_t>(frameBytes));
+    std::string failedName;
+    std::string error;
+    Batches batches;
+    batches.gather = [&](unsigned, unsigned frame) { return frame <= last ? std::min(batch, last - frame + 1) : 0u; };
+    batches.convert = [&](unsigned share, unsigned side, unsigned k, unsigned frame) {
+        reader.readFrame(static_cast<std::uint16_t>(frame), frames[share].data());
+        made[side][k] = converters[share].pictureFile(frames[share].data(), png, files[side][k]);
+    };
+    batches.write = [&](unsigned side, unsigned frame, unsigned n) {
+        for (unsigned k = 0; k < n; ++k) {
+            const std::string name = all ? numberedExportName(out, frame + k) : out;
+            const std::vector<std::uint8_t>& file = files[side][k];
+            if (!made[side][k]) {
+                failedName = name;
+                error = std::strerror(ENOMEM);
+                return false;
+            }
+            if (!writeWholeFile(name, file.data(), file.size(), error)) {
+                failedName = name == "-" ? "standard output" : name;
+                return false;
+            }
         }
-        if (!written)
-            return badFile(name, error);
-    }
+        return true;
+    };
+    WorkerThreads workers(threads);
+    if (!runBatches(workers, batches, first))
+        return badFile(failedName, error);
     return exitSuccess;
 }
 
@@ -187,35 +248,25 @@ int toY4mCommand(const Arguments& args)
         return badFile(outName, output.error());
     // Frames are converted in batches, a share of each batch a thread, while the batch before
     // is written; the stream keeps the frames' order.
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const unsigned threads = workerCount();
     const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
     const std::size_t recordBytes = static_cast<std::size_t>(writer.recordBytes());
-    // Small frames go in larger batches, so that waking the threads does not outweigh the work.
-    const unsigned batch = static_cast<unsigned>(
-        std::clamp<std::uint64_t>((std::uint64_t{8} << 20) / recordBytes, threads * 4, 0xFFFF));
+    const unsigned batch = batchFrames(recordBytes, threads);
     std::vector<std::uint8_t> records[2] = {std::vector<std::uint8_t>(batch * recordBytes),
                                             std::vector<std::uint8_t>(batch * recordBytes)};
     std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
     std::vector<std::vector<std::uint8_t>> frames(threads, std::vector<std::uint8_t>(frameBytes));
+    Batches batches;
+    batches.gather = [&](unsigned, unsigned frame) {
+        return frame <= h.frameCount ? std::min<unsigned>(batch, h.frameCount - frame + 1) : 0u;
+    };
+    batches.convert = [&](unsigned share, unsigned side, unsigned k, unsigned frame) {
+        reader.readFrame(static_cast<std::uint16_t>(frame), frames[share].data());
+        converters[share].y4mFrame(frames[share].data(), writer, records[side].data() + k * recordBytes);
+    };
+    batches.write = [&](unsigned side, unsigned, unsigned n) { return output.write(records[side].data(), n * recordBytes); };
     WorkerThreads workers(threads);
-    unsigned waiting = 0; // frames of the previous batch still to be written
-    bool failed = false;
-    for (unsigned first = 1; first <= h.frameCount + batch && !failed; first += batch) {
-        const unsigned count = first <= h.frameCount ? std::min<unsigned>(batch, h.frameCount - first + 1) : 0;
-        std::uint8_t* target = records[(first / batch) % 2].data();
-        const std::uint8_t* previous = records[(first / batch + 1) % 2].data();
-        workers.start([&, first, count, target](unsigned share) {
-            for (unsigned k = share; k < count; k += threads) {
-                reader.readFrame(static_cast<std::uint16_t>(first + k), frames[share].data());
-                converters[share].y4mFrame(frames[share].data(), writer, target + k * recordBytes);
-            }
-        });
-        if (waiting > 0)
-            failed = !output.write(previous, waiting * recordBytes);
-        workers.wait();
-        waiting = count;
-    }
-    if (failed)
+    if (!runBatches(workers, batches))
         return badFile(outName, output.error());
     return output.finish() ? exitSuccess : badFile(outName, output.error());
 }
@@ -247,26 +298,53 @@ int fromY4mCommand(const Arguments& args)
     if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
         return badFile(out, flmStatusText(status));
 
-    std::vector<std::uint8_t> rgb;
-    std::vector<std::uint8_t> card(frameBytes);
+    // The stream is read a batch of frames at a time; the threads encode a batch straight from
+    // its planes while the batch before is written and the batch after it read.
+    const unsigned threads = workerCount();
+    const unsigned batch = batchFrames(format.frameBytes(), threads);
+    std::vector<std::vector<std::uint8_t>> planes[2] = {std::vector<std::vector<std::uint8_t>>(batch),
+                                                        std::vector<std::vector<std::uint8_t>>(batch)};
+    std::vector<std::uint8_t> cards[2] = {std::vector<std::uint8_t>(batch * frameBytes),
+                                          std::vector<std::uint8_t>(batch * frameBytes)};
+    bool ended = false;
+    bool readFailed = false;
+    FlmStatus written = FlmStatus::ok;
     std::uint64_t frames = 0;
-    for (;;) {
-        const Y4mStatus status = reader.readFrame(rgb);
-        if (status == Y4mStatus::endOfStream)
-            break;
-        if (status != Y4mStatus::ok)
-            return badFile(inName, reader.problem());
-        if (frames == mostFrames) {
-            complain(inName, "only the first " + std::to_string(mostFrames) +
-                                 " frames fit into an FLM movie; the rest is left out");
-            break;
+    Batches batches;
+    batches.gather = [&](unsigned side, unsigned frame) {
+        unsigned k = 0;
+        while (k < batch && !ended) {
+            const Y4mStatus status = reader.readPlanes(planes[side][k]);
+            if (status == Y4mStatus::endOfStream) {
+                ended = true;
+            } else if (status != Y4mStatus::ok) {
+                ended = readFailed = true;
+                return 0u;
+            } else if (frame - 1 + k == mostFrames) {
+                complain(inName, "only the first " + std::to_string(mostFrames) +
+                                     " frames fit into an FLM movie; the rest is left out");
+                ended = true;
+            } else {
+                ++k;
+            }
         }
-        const long stride = long{format.width} * 3;
-        encodeFrame(rgb.data() + (std::size_t(top) * format.width + left) * 3, stride, width, height, card.data());
-        if (const FlmStatus written = writer.writeFrame(card.data()); written != FlmStatus::ok)
-            return badFile(out, flmStatusText(written));
-        ++frames;
-    }
+        return k;
+    };
+    batches.convert = [&](unsigned, unsigned side, unsigned k, unsigned) {
+        encodeYuvFrame(format.planesOf(planes[side][k].data()), left, top, width, height,
+                       cards[side].data() + k * frameBytes);
+    };
+    batches.write = [&](unsigned side, unsigned, unsigned n) {
+        for (unsigned k = 0; k < n && written == FlmStatus::ok; ++k, ++frames)
+            written = writer.writeFrame(cards[side].data() + k * frameBytes);
+        return written == FlmStatus::ok;
+    };
+    WorkerThreads workers(threads);
+    runBatches(workers, batches);
+    if (written != FlmStatus::ok)
+        return badFile(out, flmStatusText(written));
+    if (readFailed)
+        return badFile(inName, reader.problem());
     if (frames == 0)
         return badFile(inName, "the stream has no frames");
     std::uint64_t numerator = format.rateNumerator;
@@ -302,7 +380,7 @@ int upgradeCommand(const Arguments& args)
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
-        {"info", 1, 1, {"--json"}, {},
+        {"info", 1, 1, {movieIn}, {"--json"}, {},
          "Usage: zentavio-flm info FILE [--json]\n"
          "\n"
          "Shows the movie's header as the recorder's movie information does, one \"name: value\"\n"
@@ -311,23 +389,25 @@ const std::vector<Command>& commands()
          "characters in the texts are written as backslash escapes.\n"
          "\n"
          "  --json  one JSON object: version, width, height, frames, length (hundredths of a\n"
-         "          second), dataLength, dataOffset, recorded, changed, author, company,\n"
-         "          information (null for version 0, which has no dates or texts), and\n"
-         "          consistent (whether data length, frame figures and file length agree)\n",
+         "          second), dataLength, dataOffset, recorded and changed (ISO 8601 local\n"
+         "          times, 2026-12-21T09:36:08), author, company, information (null for\n"
+         "          version 0, which has no dates or texts), and consistent (whether data\n"
+         "          length, frame figures and file length agree)\n",
          infoCommand},
-        {"export", 2, 2, {"--all", "--png"}, {"--frame"},
-         "Usage: zentavio-flm export FILE OUT [--frame N | --all] [--png]\n"
+        {"export", 2, 2, {movieIn, {nullptr, {".bmp", ".dib", ".png"}}}, {"--all", "--png"}, {"--frame"},
+         "Usage: zentavio-flm export FILE OUT [-f N | -a] [--png]\n"
          "\n"
          "Writes frames as the recorder's export does: uncompressed 24-bit bitmaps through the\n"
-         "5-6-5 colour table (.BMP and .DIB hold the same bytes).\n"
+         "5-6-5 colour table (.BMP and .DIB hold the same bytes). OUT ends in .bmp, .dib or\n"
+         ".png, or has no extension; a single frame goes to standard output for OUT -.\n"
          "\n"
-         "  --frame N  frame N, counted from 1 (the default: frame 1), to OUT\n"
-         "  --all      every frame, named as the recorder names them: OUT's name cut to 5\n"
-         "             characters, the frame number in three digits, OUT's extension\n"
-         "             (OUT /pics/HOLIDAY.BMP: /pics/HOLID001.BMP, /pics/HOLID002.BMP, ...)\n"
-         "  --png      PNG pictures of the same pixels (also when OUT ends in .png)\n",
+         "  -f, --frame N  frame N, counted from 1 (the default: frame 1), to OUT\n"
+         "  -a, --all      every frame, named as the recorder names them: OUT's name cut to 5\n"
+         "                 characters, the frame number in three digits, OUT's extension\n"
+         "                 (OUT /pics/HOLIDAY.BMP: /pics/HOLID001.BMP, /pics/HOLID002.BMP, ...)\n"
+         "  --png          PNG pictures of the same pixels (also when OUT ends in .png)\n",
          exportCommand},
-        {"to-y4m", 1, 2, {"--444"}, {},
+        {"to-y4m", 1, 2, {movieIn, {nullptr, {".y4m"}}}, {"--444"}, {},
          "Usage: zentavio-flm to-y4m FILE [OUT|-] [--444]\n"
          "\n"
          "Writes the movie as a YUV4MPEG2 stream (BT.601, limited range) to OUT or, without\n"
@@ -336,7 +416,7 @@ const std::vector<Command>& commands()
          "\n"
          "  --444  full colour resolution (C444) instead of 4:2:0 (C420jpeg)\n",
          toY4mCommand},
-        {"from-y4m", 2, 2, {}, {},
+        {"from-y4m", 2, 2, {streamIn, movieOut}, {}, {},
          "Usage: zentavio-flm from-y4m IN OUT.flm\n"
          "\n"
          "Encodes the frames of a YUV4MPEG2 stream (IN, or - for standard input) into the\n"
@@ -345,14 +425,14 @@ const std::vector<Command>& commands()
          "is; the width is cut to a multiple of 8. The movie's length follows the stream's\n"
          "frame rate (25 frames a second when the stream gives none).\n",
          fromY4mCommand},
-        {"upgrade", 2, 2, {}, {},
+        {"upgrade", 2, 2, {movieIn, movieOut}, {}, {},
          "Usage: zentavio-flm upgrade IN OUT\n"
          "\n"
          "Opens a movie of any file version as the recorder's Open does and writes it as its\n"
          "Save does: version 1, the frame data right after the header, a consistent data\n"
          "length. OUT may be IN itself.\n",
          upgradeCommand},
-        {"thumbnail", 2, 2, {}, {"--size"}, thumbnailHelp, thumbnailCommand},
+        {"thumbnail", 2, 2, {movieIn, {nullptr, {".png"}}}, {}, {"--size"}, thumbnailHelp, thumbnailCommand},
     };
     return table;
 }
@@ -391,6 +471,25 @@ int runTool(const std::vector<std::string>& words)
         return usageError(name, "too few file names");
     if (files > command->mostFiles)
         return usageError(name, "too many file names");
+    for (std::size_t i = 0; i < files; ++i) {
+        const std::string& file = args.files()[i];
+        const FilePlace& place = command->places[i];
+        if (file.empty())
+            return usageError(name, "a file name is empty");
+        if (file == "-") {
+            if (place.noStandardStream)
+                return usageError(name, std::string("- cannot stand here: ") + place.noStandardStream);
+            continue;
+        }
+        const std::string extension = extensionOf(file);
+        if (!place.extensions.empty() && !extension.empty() &&
+            std::find(place.extensions.begin(), place.extensions.end(), extension) == place.extensions.end()) {
+            std::string written;
+            for (const std::string& e : place.extensions)
+                written += (written.empty() ? "" : e == place.extensions.back() ? " or " : ", ") + e;
+            return usageError(name, file + ": " + name + " writes " + written + " files, not " + extension);
+        }
+    }
     return command->run(args);
 }
 

@@ -56,4 +56,33 @@ void WorkerThreads::run(unsigned share)
     }
 }
 
+bool runBatches(WorkerThreads& workers, const Batches& batches, unsigned first)
+{
+    const unsigned threads = workers.count();
+    unsigned side = 0;
+    unsigned ready = batches.gather(side, first);
+    unsigned waiting = 0; // converted frames of the other side, still to be written
+    unsigned waitingFirst = 0;
+    while (ready > 0 || waiting > 0) {
+        if (ready > 0) {
+            workers.start([&, side, ready, first](unsigned share) {
+                for (unsigned k = share; k < ready; k += threads)
+                    batches.convert(share, side, k, first + k);
+            });
+        }
+        const bool written = waiting == 0 || batches.write(1 - side, waitingFirst, waiting);
+        const unsigned next = written && ready > 0 ? batches.gather(1 - side, first + ready) : 0;
+        if (ready > 0)
+            workers.wait();
+        if (!written)
+            return false;
+        waiting = ready;
+        waitingFirst = first;
+        first += ready;
+        ready = next;
+        side = 1 - side;
+    }
+    return true;
+}
+
 } // namespace zentavio::flm

@@ -8,7 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    // A closed pipe on standard output becomes a write error with a message, not a silent end.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A closed pipe on standard output ends the tool without a word, as it ends other filters,
+    // even where the parent left the signal ignored. Files are written beside their targets and
+    // put in place only when complete, so nothing is left half-written.
+    std::signal(SIGPIPE, SIG_DFL);
     return zentavio::flm::runTool(std::vector<std::string>(argv + 1, argv + argc));
 }
