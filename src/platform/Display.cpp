@@ -169,15 +169,37 @@ ColorRef PixelFormat::decode(std::uint32_t p) const
 
 void PixelFormat::store(std::uint8_t* at, std::uint32_t pixel) const
 {
-    for (int i = 0; i < bytesPerPixel(); ++i)
-        at[i] = static_cast<std::uint8_t>(pixel >> (8 * i));
+    switch (bytesPerPixel()) {
+    case 4:
+        at[3] = static_cast<std::uint8_t>(pixel >> 24);
+        [[fallthrough]];
+    case 3:
+        at[2] = static_cast<std::uint8_t>(pixel >> 16);
+        [[fallthrough]];
+    case 2:
+        at[1] = static_cast<std::uint8_t>(pixel >> 8);
+        [[fallthrough]];
+    default:
+        at[0] = static_cast<std::uint8_t>(pixel);
+    }
 }
 
 std::uint32_t PixelFormat::load(const std::uint8_t* at) const
 {
     std::uint32_t pixel = 0;
-    for (int i = 0; i < bytesPerPixel(); ++i)
-        pixel |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    switch (bytesPerPixel()) {
+    case 4:
+        pixel |= static_cast<std::uint32_t>(at[3]) << 24;
+        [[fallthrough]];
+    case 3:
+        pixel |= static_cast<std::uint32_t>(at[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        pixel |= static_cast<std::uint32_t>(at[1]) << 8;
+        [[fallthrough]];
+    default:
+        pixel |= at[0];
+    }
     return pixel;
 }
 

@@ -119,9 +119,22 @@ void Surface::setPixel(int x, int y, std::uint32_t value)
 void Surface::fill(const Rect& area, std::uint32_t value)
 {
     const Rect a = area.intersected({0, 0, width_, height_});
-    for (int y = a.top; y < a.bottom; ++y)
-        for (int x = a.left; x < a.right; ++x)
-            setPixel(x, y, value);
+    if (a.empty())
+        return;
+    if (format_.bitsPerPixel() < 8) {
+        for (int y = a.top; y < a.bottom; ++y)
+            for (int x = a.left; x < a.right; ++x)
+                setPixel(x, y, value);
+        return;
+    }
+    // Whole bytes a pixel: the first row is filled pixel by pixel, the others are copies of it.
+    const int bytes = format_.bytesPerPixel();
+    std::uint8_t* first = row(a.top) + static_cast<std::size_t>(a.left) * bytes;
+    for (int x = 0; x < a.width(); ++x)
+        format_.store(first + static_cast<std::size_t>(x) * bytes, value);
+    const std::size_t span = static_cast<std::size_t>(a.width()) * bytes;
+    for (int y = a.top + 1; y < a.bottom; ++y)
+        std::memcpy(row(y) + static_cast<std::size_t>(a.left) * bytes, first, span);
 }
 
 BitmapHandle createBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel, const void* bits)

@@ -159,37 +159,35 @@ void readPixels(const Bytes& in, std::uint64_t at, const DibLayout& dib, Image& 
         const std::uint64_t row = at + static_cast<std::uint64_t>(r) * dib.stride;
         const int y = dib.topDown ? r : dib.height - 1 - r;
         std::uint32_t* out = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(dib.width);
-        for (int x = 0; x < dib.width; ++x) {
-            const auto ux = static_cast<std::uint64_t>(x);
-            std::uint32_t colour = opaque;
-            switch (dib.bits) {
-            case 1:
-            case 4:
-            case 8: {
-                const std::uint64_t bit = ux * static_cast<std::uint64_t>(dib.bits);
+        // One loop a depth, so that the depth is not asked again for every pixel.
+        switch (dib.bits) {
+        case 1:
+        case 4:
+        case 8:
+            for (int x = 0; x < dib.width; ++x) {
+                const std::uint64_t bit = static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(dib.bits);
                 const std::uint8_t byte = in.u8(row + bit / 8);
                 const unsigned shift = static_cast<unsigned>(8 - dib.bits - static_cast<int>(bit % 8));
                 const unsigned index = (byte >> shift) & ((1u << dib.bits) - 1);
                 // An index past a short palette shows black rather than reading beyond it.
-                if (index < palette.size())
-                    colour = palette[index];
-                break;
+                out[x] = index < palette.size() ? palette[index] : opaque;
             }
-            case 24: {
-                const std::uint64_t p = row + ux * 3;
-                colour = opaque | static_cast<std::uint32_t>(in.u8(p + 2)) << 16 | static_cast<std::uint32_t>(in.u8(p + 1)) << 8 | in.u8(p);
-                break;
+            break;
+        case 24:
+            for (int x = 0; x < dib.width; ++x) {
+                const std::uint64_t p = row + static_cast<std::uint64_t>(x) * 3;
+                out[x] = opaque | static_cast<std::uint32_t>(in.u8(p + 2)) << 16 | static_cast<std::uint32_t>(in.u8(p + 1)) << 8 | in.u8(p);
             }
-            case 32: {
-                const std::uint32_t v = in.u32(row + ux * 4);
+            break;
+        case 32:
+            for (int x = 0; x < dib.width; ++x) {
+                const std::uint32_t v = in.u32(row + static_cast<std::uint64_t>(x) * 4);
                 const std::uint32_t alpha = dib.masks[3] != 0 ? channel(v, dib.masks[3]) : 0xFF;
-                colour = alpha << 24 | channel(v, dib.masks[0]) << 16 | channel(v, dib.masks[1]) << 8 | channel(v, dib.masks[2]);
-                break;
+                out[x] = alpha << 24 | channel(v, dib.masks[0]) << 16 | channel(v, dib.masks[1]) << 8 | channel(v, dib.masks[2]);
             }
-            default:
-                break;
-            }
-            out[x] = colour;
+            break;
+        default:
+            break;
         }
     }
 }

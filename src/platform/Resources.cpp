@@ -1,5 +1,7 @@
 #include "platform/Resources.h"
 
+#include <array>
+
 #include "platform/ImageFile.h"
 
 namespace zentavio::platform {
@@ -87,11 +89,25 @@ BitmapHandle loadBitmap(std::string_view name)
     if (!surface)
         return 0;
     const PixelFormat format = surface->format();
+    // The program's pictures have few colours: each is encoded once and kept in a small cache
+    // by its value (an entry holds the colour it was made for).
+    const int bytes = format.bitsPerPixel() >= 8 ? format.bytesPerPixel() : 0;
+    struct Encoded {
+        std::uint32_t rgb = ~0u;
+        std::uint32_t pixel = 0;
+    };
+    std::array<Encoded, 256> encoded{};
     for (int y = 0; y < image->height; ++y)
         for (int x = 0; x < image->width; ++x) {
-            const std::uint32_t argb = image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
-                                                     static_cast<std::size_t>(x)];
-            surface->setPixel(x, y, format.encode(rgb((argb >> 16) & 255, (argb >> 8) & 255, argb & 255)));
+            const std::uint32_t colour = image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
+                                                       static_cast<std::size_t>(x)] & 0xFFFFFF;
+            Encoded& e = encoded[(colour * 2654435761u) >> 24];
+            if (e.rgb != colour)
+                e = {colour, format.encode(rgb((colour >> 16) & 255, (colour >> 8) & 255, colour & 255))};
+            if (bytes > 0)
+                format.store(surface->row(y) + static_cast<std::size_t>(x) * bytes, e.pixel);
+            else
+                surface->setPixel(x, y, e.pixel);
         }
     return bitmap;
 }

@@ -183,6 +183,26 @@ TEST_F(Platform, PaintingIsClippedToTheInvalidArea)
     EXPECT_FALSE(w.needsPaint());
 }
 
+// Filling works on whole rows where pixels are whole bytes; in every depth it must touch exactly
+// the pixels of the area that lie on the surface and give each the value.
+TEST(Surface, FillSetsEveryPixelOfTheAreaAndNoOther)
+{
+    for (int bits : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bits);
+        Surface s(13, 7, formatForDepth(bits));
+        const std::uint32_t mask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+        const std::uint32_t background = 0x5A5A5A5Au & mask;
+        const std::uint32_t value = 0xC3A59681u & mask;
+        s.fill({0, 0, 13, 7}, background);
+        // Beyond the right and the bottom edge, then an empty area.
+        s.fill({3, 2, 40, 20}, value);
+        s.fill({1, 1, 1, 6}, value);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 13; ++x)
+                ASSERT_EQ(s.pixel(x, y), x >= 3 && y >= 2 ? value : background) << x << "," << y;
+    }
+}
+
 TEST_F(Platform, ScrollBarMovesItselfAndTellsOnlyTheEnd)
 {
     Control bar(window, 5, ControlKind::horizontalScrollBar, "", {0, 0, 50, 10});

@@ -13,23 +13,29 @@ QRgb toQRgb(ColorRef colour)
     return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
 }
 
-// Every pixel value of a one- or two-byte format decoded once, so that converting a row is one
-// table read per pixel. The display's 16-bit layouts and its palette all go this way.
-const std::vector<QRgb>& colourTable(const PixelFormat& format)
+// Every pixel value of a one- or two-byte format decoded once, when it is first met, so that
+// converting a row is a table read per pixel. The display's 16-bit layouts and its palette all go
+// this way. An entry of 0 is one not decoded yet: a decoded colour is opaque, never 0.
+std::vector<QRgb>& colourTable(const PixelFormat& format)
 {
     struct Cached {
         PixelFormat format;
         std::vector<QRgb> table;
     };
     static std::vector<Cached> cache;
-    for (const Cached& c : cache)
+    for (Cached& c : cache)
         if (c.format == format)
             return c.table;
-    std::vector<QRgb> table(std::size_t{1} << format.bitsPerPixel());
-    for (std::size_t value = 0; value < table.size(); ++value)
-        table[value] = toQRgb(format.decode(static_cast<std::uint32_t>(value)));
-    cache.push_back({format, std::move(table)});
+    cache.push_back({format, std::vector<QRgb>(std::size_t{1} << format.bitsPerPixel(), 0)});
     return cache.back().table;
+}
+
+QRgb colourOf(std::vector<QRgb>& table, const PixelFormat& format, std::size_t value)
+{
+    QRgb& colour = table[value];
+    if (colour == 0)
+        colour = toQRgb(format.decode(static_cast<std::uint32_t>(value)));
+    return colour;
 }
 
 } // namespace
@@ -45,17 +51,17 @@ Rect convertSurface(const Surface& surface, const Rect& area, QImage& image)
         return converted;
     const PixelFormat& format = surface.format();
     const int bytes = format.bitsPerPixel() <= 16 && format.bitsPerPixel() >= 8 ? format.bytesPerPixel() : 0;
-    const std::vector<QRgb>* table = bytes ? &colourTable(format) : nullptr;
+    std::vector<QRgb>* table = bytes ? &colourTable(format) : nullptr;
     for (int y = converted.top; y < converted.bottom; ++y) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         const std::uint8_t* in = surface.row(y);
         if (bytes == 2) {
             const std::size_t mask = table->size() - 1;
             for (int x = converted.left; x < converted.right; ++x)
-                out[x] = (*table)[static_cast<std::size_t>(in[2 * x] | in[2 * x + 1] << 8) & mask];
+                out[x] = colourOf(*table, format, static_cast<std::size_t>(in[2 * x] | in[2 * x + 1] << 8) & mask);
         } else if (bytes == 1) {
             for (int x = converted.left; x < converted.right; ++x)
-                out[x] = (*table)[in[x]];
+                out[x] = colourOf(*table, format, in[x]);
         } else {
             for (int x = converted.left; x < converted.right; ++x)
                 out[x] = toQRgb(surface.colorAt(x, y));
