@@ -14,8 +14,10 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,7 +75,9 @@ void pushToWindowSystem()
 } // namespace
 
 struct QtHost::Impl {
-    Impl(int& argc, char** argv) : app(argc, argv)
+    // Qt reads the system's font configuration when it first measures or draws a text, which the
+    // menu bar does at once; reading it beside Qt's own start shortens the way to the first paint.
+    Impl(int& argc, char** argv) : fontConfiguration([] { FcInit(); }), app(argc, argv)
     {
         QApplication::setQuitOnLastWindowClosed(false);
         wake.setSingleShot(true);
@@ -91,6 +95,7 @@ struct QtHost::Impl {
 
     ~Impl()
     {
+        fontsRead();
         for (auto& [window, dialog] : dialogs) {
             dialog->detach();
             delete dialog;
@@ -104,9 +109,16 @@ struct QtHost::Impl {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void fontsRead()
+    {
+        if (fontConfiguration.joinable())
+            fontConfiguration.join();
+    }
+
     int menuLineHeight()
     {
         if (lineHeight == 0) {
+            fontsRead();
             QMenuBar probe;
             probe.setNativeMenuBar(false);
             probe.addMenu(QStringLiteral("&File"));
@@ -142,6 +154,7 @@ struct QtHost::Impl {
         return screen ? screen->availableGeometry().topLeft() : QPoint(0, 0);
     }
 
+    std::thread fontConfiguration;
     QApplication app;
     QTimer wake; // ends a wait for events
     Natives<TopWindow> windows; // in the order they were made

@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QTimer>
+
+#include <cstdlib>
 
 #include "platform/Window.h"
 #include "platform/qt/InputMessages.h"
@@ -30,6 +33,15 @@ std::uintptr_t mouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifie
     if (modifiers & Qt::ControlModifier)
         keys |= mkControl;
     return keys;
+}
+
+// For measuring start-up: with ZENTAVIO_EXIT_AFTER_FIRST_PAINT set, the process ends as soon as
+// the first picture the program painted has gone to the screen.
+void exitAfterFirstPaint()
+{
+    static const bool asked = std::getenv("ZENTAVIO_EXIT_AFTER_FIRST_PAINT") != nullptr;
+    if (asked)
+        QTimer::singleShot(0, [] { std::_Exit(0); });
 }
 
 } // namespace
@@ -74,6 +86,8 @@ void SurfaceWidget::paintEvent(QPaintEvent* event)
     const QRegion uncovered = event->region() - QRegion(QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize()));
     for (const QRect& r : uncovered)
         painter.fillRect(r, palette().window());
+    if (!image_.isNull())
+        exitAfterFirstPaint();
 }
 
 void SurfaceWidget::resizeEvent(QResizeEvent* event)
