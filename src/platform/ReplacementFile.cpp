@@ -31,6 +31,13 @@ std::string resolveLinks(const std::string& path)
 
 std::atomic<unsigned> temporaryCounter{0};
 
+// Asked once: a name taken by another process is passed over by the exclusive create anyway.
+pid_t processId()
+{
+    static const pid_t id = ::getpid();
+    return id;
+}
+
 } // namespace
 
 ReplacementFile::~ReplacementFile()
@@ -52,10 +59,15 @@ bool ReplacementFile::create(const std::string& target)
         error_ = EISDIR;
         return false;
     }
-    target_ = resolveLinks(target);
-
+    // One look at the name tells a new file, which needs nothing more, from an existing one; only
+    // a symbolic link is followed to what it names.
     struct stat existing {};
-    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    bool exists = ::lstat(target.c_str(), &existing) == 0;
+    target_ = target;
+    if (exists && S_ISLNK(existing.st_mode)) {
+        target_ = resolveLinks(target);
+        exists = ::stat(target_.c_str(), &existing) == 0;
+    }
     if (exists && S_ISDIR(existing.st_mode)) {
         error_ = EISDIR;
         return false;
@@ -74,7 +86,7 @@ bool ReplacementFile::create(const std::string& target)
     // The name stays well inside the 255 bytes a directory entry can have.
     std::string base = targetPath.filename().string().substr(0, 200);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = directory + "." + base + "." + std::to_string(::getpid()) + "-" +
+        temporary_ = directory + "." + base + "." + std::to_string(processId()) + "-" +
                      std::to_string(temporaryCounter++) + ".part";
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0 || errno != EEXIST)
