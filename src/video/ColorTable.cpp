@@ -46,25 +46,10 @@ void buildTable565(std::uint16_t* table)
 void convertFrame16(const std::uint8_t* source, std::uint16_t* destination, const std::uint16_t* table,
                     std::int16_t width, std::int16_t height)
 {
-    static_assert(std::endian::native == std::endian::little, "a group is read as one little-endian word");
     const int groups = (width / 4) * height;
 #pragma GCC unroll 4
-    for (int g = 0; g < groups; ++g, source += 4, destination += 4) {
-        // The group's four bytes as one word, b0 in its lowest byte.
-        std::uint32_t bytes;
-        std::memcpy(&bytes, source, 4);
-        // Gather the colour slices in one go: after the shift and mask, b0[2:1] and b1[2:0] sit in
-        // bits 0-1 and 7-9, b2[2:1] and b3[2:0] in bits 16-17 and 23-25; folding by 5 bits packs
-        // U' into bits 0-4 and V' into bits 16-20.
-        const std::uint32_t slices = (bytes >> 1) & 0x03830383;
-        const std::uint32_t folded = slices | slices >> 5;
-        const std::uint16_t* colourRow = table + ((folded & 0x1F) | ((folded >> 11) & 0x3E0));
-        // Each pixel's luminance, bits 7-3 of its byte, moved into bits 14-10 of its code.
-        destination[0] = colourRow[(bytes << 7) & 0x7C00];
-        destination[1] = colourRow[(bytes >> 1) & 0x7C00];
-        destination[2] = colourRow[(bytes >> 9) & 0x7C00];
-        destination[3] = colourRow[(bytes >> 17) & 0x7C00];
-    }
+    for (int g = 0; g < groups; ++g, source += 4, destination += 4)
+        groupEntries(source, table, destination);
 }
 
 } // namespace zentavio

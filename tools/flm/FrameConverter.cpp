@@ -1,6 +1,9 @@
 #include "FrameConverter.h"
 
 #include "Png.h"
+
+#include <cstring>
+
 #include "movie/FrameExport.h"
 #include "video/ColorTable.h"
 
@@ -54,9 +57,60 @@ void FrameConverter::y4mFrame(const std::uint8_t* card, const Y4mWriter& writer,
         }
         codes_.resize(pixels_.size());
     }
+    const Y4mChroma chroma = writer.format().chroma;
+    const bool subsampled = chroma != Y4mChroma::c444 && chroma != Y4mChroma::c422 && chroma != Y4mChroma::mono;
+    if (subsampled && width_ % 4 == 0 && height_ % 2 == 0) {
+        y4mFrame420(card, writer, out);
+        return;
+    }
     convertFrame16(card, codes_.data(), codeTable_.data(), static_cast<std::int16_t>(width_),
                    static_cast<std::int16_t>(height_));
     writer.encodeIndexed(codes_.data(), palette_.data(), out);
+}
+
+// The common case in one pass: two rows of groups at a time give the luma of their eight pixels
+// and the two colour samples that cover them, each the mean of two pixels of either row.
+void FrameConverter::y4mFrame420(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out)
+{
+    const std::size_t headerBytes = std::strlen(Y4mWriter::frameHeader);
+    std::memcpy(out, Y4mWriter::frameHeader, headerBytes);
+    std::uint8_t* const luma = out + headerBytes;
+    const YuvPlanes planes = writer.format().planesOf(luma);
+    std::uint8_t* const uPlane = luma + (planes.u - planes.luma);
+    std::uint8_t* const vPlane = luma + (planes.v - planes.luma);
+    const std::size_t width = width_;
+    const std::size_t height = height_;
+    const std::size_t chromaWidth = static_cast<std::size_t>(planes.chromaWidth);
+    const std::uint64_t* const palette = palette_.data();
+    // Four luma samples go out as one word, the lowest byte of each entry in memory order.
+    auto lumaWord = [](const std::uint64_t* e) {
+        return static_cast<std::uint32_t>((e[0] & 0xFF) | (e[1] & 0xFF) << 8 | (e[2] & 0xFF) << 16 | (e[3] & 0xFF) << 24);
+    };
+    for (std::size_t y = 0; y < height; y += 2) {
+        const std::uint8_t* above = card + y * width;
+        const std::uint8_t* below = above + width;
+        std::uint8_t* lumaAbove = luma + y * width;
+        std::uint8_t* lumaBelow = lumaAbove + width;
+        std::uint8_t* u = uPlane + y / 2 * chromaWidth;
+        std::uint8_t* v = vPlane + y / 2 * chromaWidth;
+        for (std::size_t x = 0; x < width; x += 4, u += 2, v += 2) {
+            std::uint64_t a[4];
+            std::uint64_t b[4];
+            groupEntries(above + x, palette, a);
+            groupEntries(below + x, palette, b);
+            const std::uint32_t wordAbove = lumaWord(a);
+            const std::uint32_t wordBelow = lumaWord(b);
+            std::memcpy(lumaAbove + x, &wordAbove, 4);
+            std::memcpy(lumaBelow + x, &wordBelow, 4);
+            // The colour parts, above the luma byte of each entry.
+            const std::uint64_t left = (a[0] >> 8) + (a[1] >> 8) + (b[0] >> 8) + (b[1] >> 8);
+            const std::uint64_t right = (a[2] >> 8) + (a[3] >> 8) + (b[2] >> 8) + (b[3] >> 8);
+            u[0] = chromaOfFineSum(left & 0xFFFFFF, 4);
+            v[0] = chromaOfFineSum(static_cast<std::uint32_t>(left >> 24), 4);
+            u[1] = chromaOfFineSum(right & 0xFFFFFF, 4);
+            v[1] = chromaOfFineSum(static_cast<std::uint32_t>(right >> 24), 4);
+        }
+    }
 }
 
 } // namespace zentavio::flm

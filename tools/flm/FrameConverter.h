@@ -26,6 +26,8 @@ public:
     void y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out);
 
 private:
+    void y4mFrame420(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out);
+
     std::uint16_t width_;
     std::uint16_t height_;
     std::vector<std::uint16_t> table565_;
