@@ -1,6 +1,10 @@
 #include "video/Y4m.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -272,6 +276,53 @@ Y4mStatus Y4mReader::rewind()
     if (!file_ || firstFrame_ < 0 || std::fseek(file_, firstFrame_, SEEK_SET) != 0)
         return fail(Y4mStatus::cannotSeek, y4mStatusText(Y4mStatus::cannotSeek));
     return Y4mStatus::ok;
+}
+
+std::uint64_t Y4mReader::framesInPlace() const
+{
+    struct stat file {};
+    if (!file_ || firstFrame_ < 0 || ::fstat(::fileno(file_), &file) != 0 || !S_ISREG(file.st_mode) ||
+        file.st_size < firstFrame_)
+        return 0;
+    const std::uint64_t record = std::strlen(Y4mWriter::frameHeader) + format_.frameBytes();
+    const std::uint64_t data = static_cast<std::uint64_t>(file.st_size - firstFrame_);
+    return data % record == 0 ? data / record : 0;
+}
+
+namespace {
+
+// Reads `bytes` at `offset`; false when the file ends first or cannot be read.
+bool readAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t bytes)
+{
+    while (bytes > 0) {
+        const ssize_t got = ::pread(fd, out, bytes, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        offset += static_cast<std::uint64_t>(got);
+        bytes -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+} // namespace
+
+Y4mStatus Y4mReader::readPlanesAt(std::uint64_t index, std::vector<std::uint8_t>& planes) const
+{
+    if (!file_ || firstFrame_ < 0)
+        return Y4mStatus::cannotOpen;
+    const std::size_t lineBytes = std::strlen(Y4mWriter::frameHeader);
+    const std::size_t bytes = static_cast<std::size_t>(format_.frameBytes());
+    const std::uint64_t at = static_cast<std::uint64_t>(firstFrame_) + index * (lineBytes + bytes);
+    std::uint8_t line[8];
+    if (!readAt(::fileno(file_), at, line, lineBytes))
+        return Y4mStatus::truncated;
+    if (std::memcmp(line, Y4mWriter::frameHeader, lineBytes) != 0)
+        return Y4mStatus::badFrame;
+    planes.resize(bytes);
+    return readAt(::fileno(file_), at + lineBytes, planes.data(), bytes) ? Y4mStatus::ok : Y4mStatus::truncated;
 }
 
 Y4mStatus Y4mReader::readPlanes(std::vector<std::uint8_t>& planes)

@@ -144,6 +144,14 @@ public:
     // Back to the first frame (files only); a video source loops so.
     Y4mStatus rewind();
 
+    // Frames by their place, for several threads at once: in a file whose frames all have a
+    // bare FRAME line, frame `index` (from 0) lies at a place known in advance. framesInPlace()
+    // is their number when the stream is such a file as far as its length tells (0 otherwise);
+    // readPlanesAt() reads one of them without moving the stream, and answers badFrame when
+    // the frame is not where it should be (a FRAME line with tags shifts all after it).
+    std::uint64_t framesInPlace() const;
+    Y4mStatus readPlanesAt(std::uint64_t index, std::vector<std::uint8_t>& planes) const;
+
     const Y4mFormat& format() const { return format_; }
     // Why the last call failed, in English.
     const std::string& problem() const { return problem_; }

@@ -437,6 +437,40 @@ TEST(FlmToolRoundTrip, LargerPicturesAreCroppedCentredAndTheRateBecomesTheLength
     EXPECT_EQ(readBytes(dir / "raw.yuv").size(), 2u * 144 * 20 * 3);
 }
 
+// Frames of a file are read by their place; a FRAME line with tags moves the frames after it,
+// which must not go unnoticed even where the file's length looks as if every frame were in place.
+TEST(FlmToolRoundTrip, FramesOutOfTheirPlaceAreReadInTurn)
+{
+    TempDir dir;
+    const std::string header = "YUV4MPEG2 W16 H8 F25:1 C444\n";
+    std::string first(384, '\0');
+    std::string second(384, '\0');
+    for (std::size_t i = 0; i < 384; ++i) {
+        first[i] = static_cast<char>(i * 7);
+        second[i] = static_cast<char>(255 - i * 3);
+    }
+    const std::string plain = header + "FRAME\n" + first + "FRAME\n" + second;
+    // 390 bytes of tags: the length is that of three plain frames.
+    const std::string tagged = header + "FRAME X" + std::string(388, 'a') + "\n" + first + "FRAME\n" + second;
+    ASSERT_EQ((tagged.size() - header.size()) % 390, 0u);
+    writeBytes(dir / "plain.y4m", Bytes(plain.begin(), plain.end()));
+    writeBytes(dir / "tagged.y4m", Bytes(tagged.begin(), tagged.end()));
+    ASSERT_EQ(tool({"from-y4m", dir / "plain.y4m", dir / "plain.flm"}).status, 0);
+    const ProgramRun run = tool({"from-y4m", dir / "tagged.y4m", dir / "tagged.flm"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    FlmReader plainMovie;
+    FlmReader taggedMovie;
+    ASSERT_EQ(plainMovie.open(dir / "plain.flm"), FlmStatus::ok);
+    ASSERT_EQ(taggedMovie.open(dir / "tagged.flm"), FlmStatus::ok);
+    ASSERT_EQ(taggedMovie.header().frameCount, 2);
+    Bytes a(16 * 8), b(16 * 8);
+    for (std::uint16_t k = 1; k <= 2; ++k) {
+        ASSERT_TRUE(plainMovie.readFrame(k, a.data()));
+        ASSERT_TRUE(taggedMovie.readFrame(k, b.data()));
+        EXPECT_EQ(a, b) << k;
+    }
+}
+
 TEST(FlmToolRoundTrip, BadStreamsLeaveNoMovieBehind)
 {
     TempDir dir;

@@ -135,9 +135,9 @@ std::string extensionOf(const std::string& path)
 
 // The threads that convert frames, and the frames in a batch: as many as fill `batchBytes` of
 // output, at least a few for each thread, so that waking the threads does not outweigh the work.
-unsigned workerCount()
+unsigned workerCount(unsigned most = 8)
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, most);
 }
 
 unsigned batchFrames(std::uint64_t frameBytes, unsigned threads, std::uint64_t batchBytes = std::uint64_t{8} << 20)
@@ -295,52 +295,88 @@ int fromY4mCommand(const Arguments& args)
     header.frameWidth = static_cast<std::uint16_t>(width);
     header.frameHeight = static_cast<std::uint16_t>(height);
     FlmWriter writer;
-    if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
-        return badFile(out, flmStatusText(status));
-
-    // The stream is read a batch of frames at a time; the threads encode a batch straight from
-    // its planes while the batch before is written and the batch after it read.
-    const unsigned threads = workerCount();
+    // Encoding is most of the work: every core that is there takes a share.
+    const unsigned threads = workerCount(64);
     const unsigned batch = batchFrames(format.frameBytes(), threads);
     std::vector<std::vector<std::uint8_t>> planes[2] = {std::vector<std::vector<std::uint8_t>>(batch),
                                                         std::vector<std::vector<std::uint8_t>>(batch)};
     std::vector<std::uint8_t> cards[2] = {std::vector<std::uint8_t>(batch * frameBytes),
                                           std::vector<std::uint8_t>(batch * frameBytes)};
-    bool ended = false;
+    const std::string tooMany =
+        "only the first " + std::to_string(mostFrames) + " frames fit into an FLM movie; the rest is left out";
     bool readFailed = false;
     FlmStatus written = FlmStatus::ok;
     std::uint64_t frames = 0;
     Batches batches;
-    batches.gather = [&](unsigned side, unsigned frame) {
-        unsigned k = 0;
-        while (k < batch && !ended) {
-            const Y4mStatus status = reader.readPlanes(planes[side][k]);
-            if (status == Y4mStatus::endOfStream) {
-                ended = true;
-            } else if (status != Y4mStatus::ok) {
-                ended = readFailed = true;
-                return 0u;
-            } else if (frame - 1 + k == mostFrames) {
-                complain(inName, "only the first " + std::to_string(mostFrames) +
-                                     " frames fit into an FLM movie; the rest is left out");
-                ended = true;
-            } else {
-                ++k;
-            }
-        }
-        return k;
-    };
-    batches.convert = [&](unsigned, unsigned side, unsigned k, unsigned) {
-        encodeYuvFrame(format.planesOf(planes[side][k].data()), left, top, width, height,
-                       cards[side].data() + k * frameBytes);
-    };
     batches.write = [&](unsigned side, unsigned, unsigned n) {
         for (unsigned k = 0; k < n && written == FlmStatus::ok; ++k, ++frames)
             written = writer.writeFrame(cards[side].data() + k * frameBytes);
         return written == FlmStatus::ok;
     };
     WorkerThreads workers(threads);
-    runBatches(workers, batches);
+
+    // A file whose frames lie where their number puts them is read by the threads themselves,
+    // each its own frames, so that reading is shared out as the encoding is.
+    std::atomic<bool> misplaced{false};
+    if (const std::uint64_t inPlace = reader.framesInPlace(); inPlace > 0) {
+        if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
+            return badFile(out, flmStatusText(status));
+        const std::uint64_t total = std::min(inPlace, mostFrames);
+        std::vector<std::vector<std::uint8_t>> shares(threads);
+        batches.gather = [&](unsigned, unsigned frame) {
+            return frame <= total && !misplaced ? static_cast<unsigned>(std::min<std::uint64_t>(batch, total - frame + 1)) : 0u;
+        };
+        batches.convert = [&](unsigned share, unsigned side, unsigned k, unsigned frame) {
+            if (reader.readPlanesAt(frame - 1, shares[share]) != Y4mStatus::ok) {
+                misplaced = true;
+                return;
+            }
+            encodeYuvFrame(format.planesOf(shares[share].data()), left, top, width, height,
+                           cards[side].data() + k * frameBytes);
+        };
+        const auto write = batches.write;
+        batches.write = [&](unsigned side, unsigned frame, unsigned n) { return !misplaced && write(side, frame, n); };
+        runBatches(workers, batches);
+        if (!misplaced && inPlace > mostFrames)
+            complain(inName, tooMany);
+        batches.write = write;
+    }
+
+    // Otherwise, or when a frame was not in its place after all, the stream is read from its
+    // start a batch at a time; the threads encode a batch straight from its planes while the
+    // batch before is written and the batch after it read.
+    if (frames == 0 || misplaced) {
+        if (misplaced && reader.rewind() != Y4mStatus::ok)
+            return badFile(inName, reader.problem());
+        frames = 0;
+        written = FlmStatus::ok;
+        if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
+            return badFile(out, flmStatusText(status));
+        bool ended = false;
+        batches.gather = [&](unsigned side, unsigned frame) {
+            unsigned k = 0;
+            while (k < batch && !ended) {
+                const Y4mStatus status = reader.readPlanes(planes[side][k]);
+                if (status == Y4mStatus::endOfStream) {
+                    ended = true;
+                } else if (status != Y4mStatus::ok) {
+                    ended = readFailed = true;
+                    return 0u;
+                } else if (frame - 1 + k == mostFrames) {
+                    complain(inName, tooMany);
+                    ended = true;
+                } else {
+                    ++k;
+                }
+            }
+            return k;
+        };
+        batches.convert = [&](unsigned, unsigned side, unsigned k, unsigned) {
+            encodeYuvFrame(format.planesOf(planes[side][k].data()), left, top, width, height,
+                           cards[side].data() + k * frameBytes);
+        };
+        runBatches(workers, batches);
+    }
     if (written != FlmStatus::ok)
         return badFile(out, flmStatusText(written));
     if (readFailed)
