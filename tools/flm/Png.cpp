@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -9,54 +10,79 @@
 namespace zentavio::flm {
 namespace {
 
-// Level 3 keeps the export of a movie's frames close to the speed of writing them, and the
-// filtered rows of a picture compress nearly as well as at the default level.
-constexpr int compressionLevel = 3;
+// Level 4: the movie's pictures come out within a few per cent of the default level's size, for
+// four fifths of its time; the choice of filters costs more than the compression.
+constexpr int compressionLevel = 4;
+
+// The prediction of each PNG filter from the byte to the left (a), above (b) and above left (c).
+struct NoFilter {
+    static int predict(int, int, int) { return 0; }
+};
+struct SubFilter {
+    static int predict(int a, int, int) { return a; }
+};
+struct UpFilter {
+    static int predict(int, int b, int) { return b; }
+};
+struct AverageFilter {
+    static int predict(int a, int b, int) { return (a + b) / 2; }
+};
+struct PaethFilter {
+    static int predict(int a, int b, int c)
+    {
+        const int p = a + b - c;
+        const int pa = std::abs(p - a);
+        const int pb = std::abs(p - b);
+        const int pc = std::abs(p - c);
+        return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    }
+};
+
+// One filter over a row (`above` all zero for the first row), into `out`; returns the sum of
+// the magnitudes of what it wrote. A loop of its own for each filter, so that the loops stay
+// simple enough for the compiler to make them fast.
+template <class Filter>
+unsigned long filtered(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, std::uint8_t* out)
+{
+    unsigned long cost = 0;
+    auto put = [&](std::size_t i, int a, int c) {
+        out[i] = static_cast<std::uint8_t>(row[i] - Filter::predict(a, above[i], c));
+        cost += static_cast<unsigned long>(std::abs(static_cast<std::int8_t>(out[i])));
+    };
+    // The first pixel has nothing to its left.
+    const std::size_t first = std::min<std::size_t>(bytes, 3);
+    for (std::size_t i = 0; i < first; ++i)
+        put(i, 0, 0);
+    for (std::size_t i = first; i < bytes; ++i)
+        put(i, row[i - 3], above[i - 3]);
+    return cost;
+}
 
 // Filters one row by the five PNG filters and keeps the one with the smallest sum of
 // magnitudes, the usual guess at what compresses best.
 void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, std::uint8_t* out)
 {
-    static thread_local std::vector<std::uint8_t> trial;
-    trial.resize(bytes);
+    static thread_local std::vector<std::uint8_t> trials;
+    static thread_local std::vector<std::uint8_t> zeros;
+    trials.resize(5 * bytes);
+    if (!above) {
+        zeros.assign(bytes, 0);
+        above = zeros.data();
+    }
+    using Run = unsigned long (*)(const std::uint8_t*, const std::uint8_t*, std::size_t, std::uint8_t*);
+    static constexpr Run filters[5] = {filtered<NoFilter>, filtered<SubFilter>, filtered<UpFilter>,
+                                       filtered<AverageFilter>, filtered<PaethFilter>};
     unsigned long best = ~0ul;
+    std::uint8_t chosen = 0;
     for (std::uint8_t type = 0; type < 5; ++type) {
-        unsigned long cost = 0;
-        for (std::size_t i = 0; i < bytes; ++i) {
-            const int a = i >= 3 ? row[i - 3] : 0;
-            const int b = above ? above[i] : 0;
-            const int c = above && i >= 3 ? above[i - 3] : 0;
-            int predicted = 0;
-            switch (type) {
-            case 1:
-                predicted = a;
-                break;
-            case 2:
-                predicted = b;
-                break;
-            case 3:
-                predicted = (a + b) / 2;
-                break;
-            case 4: {
-                const int p = a + b - c;
-                const int pa = std::abs(p - a);
-                const int pb = std::abs(p - b);
-                const int pc = std::abs(p - c);
-                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-                break;
-            }
-            default:
-                break;
-            }
-            trial[i] = static_cast<std::uint8_t>(row[i] - predicted);
-            cost += static_cast<unsigned long>(std::abs(static_cast<std::int8_t>(trial[i])));
-        }
+        const unsigned long cost = filters[type](row, above, bytes, trials.data() + type * bytes);
         if (cost < best) {
             best = cost;
-            out[0] = type;
-            std::memcpy(out + 1, trial.data(), bytes);
+            chosen = type;
         }
     }
+    out[0] = chosen;
+    std::memcpy(out + 1, trials.data() + chosen * bytes, bytes);
 }
 
 void put32(std::uint8_t* at, std::uint32_t value)
