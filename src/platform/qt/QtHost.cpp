@@ -15,6 +15,7 @@
 #include <QTranslator>
 #include <QWindow>
 #include <fontconfig/fontconfig.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <thread>
@@ -65,11 +66,16 @@ void dropNative(Natives<Native>& natives, Window& window)
     window.native = nullptr;
 }
 
-// Hands what was just drawn or set to the windowing system without handling any event: asking
+// Hands what was just drawn or set to the windowing system without handling any event. On X the
+// queued requests are sent at once, without waiting for the server to answer; elsewhere asking
 // where the pointer is waits for the answer, and the requests queued before it go out first.
 void pushToWindowSystem()
 {
-    static_cast<void>(QCursor::pos());
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
+        xcb_flush(connection);
+    else
+        static_cast<void>(QCursor::pos());
 }
 
 } // namespace
