@@ -117,6 +117,7 @@ TEST_F(FlmToolFixture, CommandLinesKeepTheConventionsOfFilters)
         {{"export", movie, "-", "-f", "2"}, "/dev/null", 0, bmp, false, "", {}},
         {{"export", movie, "-", "--png"}, "/dev/null", 0, "\x89PNG\r\n", true, "", {}},
         {{"to-y4m", movie, "-"}, "/dev/null", 0, "YUV4MPEG2 W48 H32 ", true, "", {}},
+        {{"thumbnail", movie, "-"}, "/dev/null", 0, "\x89PNG\r\n", true, "", {}},
         {{"from-y4m", "-", dir / "m.flm"}, stream, 0, "", false, "", {"m.flm"}},
         // "-" where no stream can go.
         {{"info", "-"}, movie, 2, "", false, "a movie is read from a file", {}},
@@ -130,6 +131,8 @@ TEST_F(FlmToolFixture, CommandLinesKeepTheConventionsOfFilters)
         {{"to-y4m", movie, dir / "out.bmp"}, "/dev/null", 2, "", false, "to-y4m writes .y4m files, not .bmp", {}},
         {{"from-y4m", stream, dir / "out.y4m"}, "/dev/null", 2, "", false, "from-y4m writes .flm files, not .y4m", {}},
         {{"upgrade", movie, dir / "out.dib"}, "/dev/null", 2, "", false, "upgrade writes .flm files, not .dib", {}},
+        {{"thumbnail", movie, dir / "t.jpg"}, "/dev/null", 2, "", false, "thumbnail writes .png files, not .jpg", {}},
+        {{"thumbnail", "-", dir / "t.png"}, movie, 2, "", false, "a movie is read from a file", {}},
         {{"export", movie, "", "--all"}, "/dev/null", 2, "", false, "a file name is empty", {}},
         {{"info", ""}, "/dev/null", 2, "", false, "a file name is empty", {}},
         // Names in any letter case and without an extension; short options.
