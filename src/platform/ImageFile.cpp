@@ -161,9 +161,15 @@ void readPixels(const Bytes& in, std::uint64_t at, const DibLayout& dib, Image& 
         std::uint32_t* out = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(dib.width);
         // One loop a depth, so that the depth is not asked again for every pixel.
         switch (dib.bits) {
+        case 8:
+            for (int x = 0; x < dib.width; ++x) {
+                const unsigned index = in.u8(row + static_cast<std::uint64_t>(x));
+                // An index past a short palette shows black rather than reading beyond it.
+                out[x] = index < palette.size() ? palette[index] : opaque;
+            }
+            break;
         case 1:
         case 4:
-        case 8:
             for (int x = 0; x < dib.width; ++x) {
                 const std::uint64_t bit = static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(dib.bits);
                 const std::uint8_t byte = in.u8(row + bit / 8);
