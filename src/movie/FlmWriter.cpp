@@ -84,6 +84,26 @@ FlmStatus FlmWriter::writeFrame(const std::uint8_t* frame)
     return status;
 }
 
+FlmStatus FlmWriter::writeFrames(const std::uint8_t* frames, std::uint32_t count)
+{
+    if (!file_.isOpen())
+        return FlmStatus::cannotCreate;
+    const std::uint64_t frameBytes = std::uint64_t{header_.frameWidth} * header_.frameHeight;
+    if (framesWritten_ + count > 0xFFFF || dataWritten_ + frameBytes * count > maxDataLength)
+        return fail(FlmStatus::tooLarge);
+    // What an earlier frame left in the buffer goes first, so that the bytes keep their order.
+    if (buffered_ > 0) {
+        if (!file_.write(buffer_.get(), static_cast<std::size_t>(buffered_)))
+            return fail(FlmStatus::diskFull);
+        buffered_ = 0;
+    }
+    if (!file_.write(frames, static_cast<std::size_t>(frameBytes * count)))
+        return fail(FlmStatus::diskFull);
+    dataWritten_ += frameBytes * count;
+    framesWritten_ += count;
+    return FlmStatus::ok;
+}
+
 FlmStatus FlmWriter::commit()
 {
     if (!file_.isOpen())

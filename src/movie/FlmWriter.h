@@ -38,6 +38,9 @@ public:
     // For movies made frame by frame: appends one frame of the header's size; commit() then
     // completes the header and puts the file in place.
     FlmStatus writeFrame(const std::uint8_t* frame);
+    // The same for `count` frames back to back, written at once rather than in pieces: for
+    // writers that have many frames in hand.
+    FlmStatus writeFrames(const std::uint8_t* frames, std::uint32_t count);
     FlmStatus commit();
 
     // Removes the new file.

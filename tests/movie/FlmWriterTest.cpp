@@ -246,9 +246,13 @@ TEST(FlmWriter, MoviesMadeFrameByFrameGetTheirCountInTheHeader)
     header.movieLength = 300;
     FlmWriter writer;
     ASSERT_EQ(writer.create(dir / "m.flm", header), FlmStatus::ok);
-    // 384 bytes a frame: the 16 KB pieces meet across frames.
+    // 384 bytes a frame: the 16 KB pieces meet across frames. A run of frames written at once
+    // between single ones comes after what the single ones left in the buffer.
     const Bytes frames = patternData(384 * 100);
-    for (int k = 0; k < 100; ++k)
+    for (int k = 0; k < 30; ++k)
+        ASSERT_EQ(writer.writeFrame(frames.data() + k * 384), FlmStatus::ok);
+    ASSERT_EQ(writer.writeFrames(frames.data() + 30 * 384, 40), FlmStatus::ok);
+    for (int k = 70; k < 100; ++k)
         ASSERT_EQ(writer.writeFrame(frames.data() + k * 384), FlmStatus::ok);
     ASSERT_EQ(writer.commit(), FlmStatus::ok);
     FlmReader reader;

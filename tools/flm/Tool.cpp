@@ -309,8 +309,8 @@ int fromY4mCommand(const Arguments& args)
     std::uint64_t frames = 0;
     Batches batches;
     batches.write = [&](unsigned side, unsigned, unsigned n) {
-        for (unsigned k = 0; k < n && written == FlmStatus::ok; ++k, ++frames)
-            written = writer.writeFrame(cards[side].data() + k * frameBytes);
+        written = writer.writeFrames(cards[side].data(), n);
+        frames += n;
         return written == FlmStatus::ok;
     };
     WorkerThreads workers(threads);
