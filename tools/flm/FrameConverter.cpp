@@ -2,6 +2,7 @@
 
 #include "Png.h"
 
+#include <bit>
 #include <cstring>
 
 #include "movie/FrameExport.h"
@@ -50,10 +51,12 @@ void FrameConverter::y4mFrame(const std::uint8_t* card, const Y4mWriter& writer,
     if (palette_.empty()) {
         codeTable_.resize(colorTableEntries);
         palette_.resize(colorTableEntries);
+        lumaAbove_.resize(colorTableEntries);
         for (unsigned code = 0; code < colorTableEntries; ++code) {
             codeTable_[code] = static_cast<std::uint16_t>(code);
             const Rgb24 c = rgbOf565(table565_[code]);
             palette_[code] = samplesOfRgb(c.red, c.green, c.blue);
+            lumaAbove_[code] = std::rotr(palette_[code], 8);
         }
         codes_.resize(pixels_.size());
     }
@@ -81,10 +84,13 @@ void FrameConverter::y4mFrame420(const std::uint8_t* card, const Y4mWriter& writ
     const std::size_t width = width_;
     const std::size_t height = height_;
     const std::size_t chromaWidth = static_cast<std::size_t>(planes.chromaWidth);
-    const std::uint64_t* const palette = palette_.data();
-    // Four luma samples go out as one word, the lowest byte of each entry in memory order.
+    // The palette turned so that the luma is the top byte and the colour parts lie below it:
+    // entries then add up to the colour sums as they are, the lumas carrying out of the word.
+    const std::uint64_t* const palette = lumaAbove_.data();
+    // Four luma samples go out as one word, the top byte of each entry in memory order.
     auto lumaWord = [](const std::uint64_t* e) {
-        return static_cast<std::uint32_t>((e[0] & 0xFF) | (e[1] & 0xFF) << 8 | (e[2] & 0xFF) << 16 | (e[3] & 0xFF) << 24);
+        return static_cast<std::uint32_t>((e[0] >> 56) | ((e[1] >> 48) & 0xFF00) | ((e[2] >> 40) & 0xFF0000) |
+                                          ((e[3] >> 32) & 0xFF000000));
     };
     for (std::size_t y = 0; y < height; y += 2) {
         const std::uint8_t* above = card + y * width;
@@ -102,13 +108,12 @@ void FrameConverter::y4mFrame420(const std::uint8_t* card, const Y4mWriter& writ
             const std::uint32_t wordBelow = lumaWord(b);
             std::memcpy(lumaAbove + x, &wordAbove, 4);
             std::memcpy(lumaBelow + x, &wordBelow, 4);
-            // The colour parts, above the luma byte of each entry.
-            const std::uint64_t left = (a[0] >> 8) + (a[1] >> 8) + (b[0] >> 8) + (b[1] >> 8);
-            const std::uint64_t right = (a[2] >> 8) + (a[3] >> 8) + (b[2] >> 8) + (b[3] >> 8);
+            const std::uint64_t left = a[0] + a[1] + b[0] + b[1];
+            const std::uint64_t right = a[2] + a[3] + b[2] + b[3];
             u[0] = chromaOfFineSum(left & 0xFFFFFF, 4);
-            v[0] = chromaOfFineSum(static_cast<std::uint32_t>(left >> 24), 4);
+            v[0] = chromaOfFineSum((left >> 24) & 0xFFFFFF, 4);
             u[1] = chromaOfFineSum(right & 0xFFFFFF, 4);
-            v[1] = chromaOfFineSum(static_cast<std::uint32_t>(right >> 24), 4);
+            v[1] = chromaOfFineSum((right >> 24) & 0xFFFFFF, 4);
         }
     }
 }

@@ -36,6 +36,7 @@ private:
     // itself; the palette holds the Y4M samples of each code's 5-6-5 colour.
     std::vector<std::uint16_t> codeTable_;
     std::vector<std::uint64_t> palette_;
+    std::vector<std::uint64_t> lumaAbove_;
     std::vector<std::uint16_t> codes_;
     std::vector<std::uint8_t> rgb_;
 };
