@@ -12,7 +12,9 @@ namespace zentavio {
 struct CardOptions {
     enum class Kind { simulated, ports };
     Kind kind = Kind::simulated;
-    // The simulated card's source: a picture or video file; empty for the built-in test picture.
+    // The simulated card's source: a picture or video file, a camera ("/dev/video0"), the screen
+    // ("x11grab::0"), standard input ("-") or a test source ("lavfi:testsrc2"), as MediaInput
+    // names them; empty for the built-in test picture.
     std::string sourcePath;
 };
 

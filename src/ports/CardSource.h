@@ -1,8 +1,8 @@
 #pragma once
 
 // What the simulated card sees: a source gives the card's 384 x 288 picture for each sync period.
-// The built-in test picture is one; a still picture file or a looping video file can be another,
-// scaled and cropped to the card's picture with fitCardPicture (PictureFit.h).
+// The built-in test picture is one; a still picture, a video file, or anything else that FFmpeg's
+// libraries open can be another, scaled and cropped to the card's picture.
 
 #include "ports/CardPorts.h"
 

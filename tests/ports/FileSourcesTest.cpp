@@ -116,10 +116,10 @@ TEST(FileSources, FilesThatAreNoSourceSayWhy)
         std::string mentioned;
     };
     const Case cases[] = {
-        {dir / "notes.txt", "neither a BMP picture nor a Y4M video"},
+        {dir / "notes.txt", "not a picture or video that can be read"},
         {dir / "broken.bmp", "no bitmap picture"},
         {dir / "empty.y4m", "empty.y4m"},
-        {dir / "missing.bmp", "cannot read"},
+        {dir / "missing.bmp", "No such file or directory"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -49,4 +49,13 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     return run;
 }
 
+#ifdef FFMPEG_PROGRAM
+// ffmpeg's command line, quiet but for errors and never reading standard input.
+inline ProgramRun runFfmpeg(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"-v", "error", "-nostdin"});
+    return runProgram(FFMPEG_PROGRAM, args);
+}
+#endif
+
 } // namespace zentavio::test

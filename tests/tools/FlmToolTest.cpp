@@ -23,8 +23,7 @@ ProgramRun tool(const std::vector<std::string>& args, const std::string& prefix 
 
 ProgramRun ffmpeg(std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"-v", "error", "-nostdin"});
-    return runProgram(FFMPEG_PROGRAM, args);
+    return runFfmpeg(std::move(args));
 }
 
 // A small movie whose frames are real pictures: moving colour bars in the card's format.

@@ -1,0 +1,507 @@
+#include "video/MediaInput.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace zentavio {
+namespace {
+
+// The libraries explain many failures only in their log; the last error line of this thread is
+// kept to complete the reason of the failure that follows it. Nothing is printed.
+thread_local std::string loggedError;
+
+void keepErrorLine(void*, int level, const char* format, va_list arguments)
+{
+    if (level > AV_LOG_ERROR)
+        return;
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, arguments);
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    if (!text.empty())
+        loggedError = text;
+}
+
+void initialise()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        avdevice_register_all();
+        av_log_set_callback(keepErrorLine);
+    });
+}
+
+// The library's reason for `code`, with what it logged just before when that says more.
+std::string reasonOf(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    std::string reason = text;
+    if (code == AVERROR_INVALIDDATA)
+        reason = "not a picture or video that can be read (" + reason + ")";
+    std::string logged;
+    logged.swap(loggedError);
+    if (logged.empty())
+        return reason;
+    if (logged.find(text) != std::string::npos)
+        return logged;
+    return logged + " (" + reason + ")";
+}
+
+bool isFormatWord(const std::string& word)
+{
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// Colour matrices that the scaler knows by the stream's own numbers.
+int scalerColourSpace(AVColorSpace space)
+{
+    switch (space) {
+    case AVCOL_SPC_BT709:
+    case AVCOL_SPC_FCC:
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_SMPTE240M:
+    case AVCOL_SPC_BT2020_NCL:
+        return space;
+    default:
+        return SWS_CS_DEFAULT;
+    }
+}
+
+bool fullRangeFormat(int format)
+{
+    return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
+           format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
+}
+
+} // namespace
+
+MediaName parseMediaName(const std::string& name)
+{
+    initialise();
+    MediaName source;
+    if (name == "-") {
+        source.standardInput = true;
+        return source;
+    }
+    if (name.rfind("/dev/video", 0) == 0 || name.rfind("/dev/v4l/", 0) == 0) {
+        source.format = "v4l2";
+        source.url = name;
+        return source;
+    }
+    const std::size_t colon = name.find(':');
+    if (colon != std::string::npos) {
+        const std::string prefix = name.substr(0, colon);
+        const std::string rest = name.substr(colon + 1);
+        // "rtsp://host/..." is a URL, not the rtsp format with a path.
+        if (isFormatWord(prefix) && rest.rfind("//", 0) != 0 && av_find_input_format(prefix.c_str())) {
+            source.format = prefix;
+            source.url = rest;
+            return source;
+        }
+    }
+    source.url = name;
+    return source;
+}
+
+MediaInput::~MediaInput()
+{
+    sws_freeContext(scaler_);
+    av_frame_free(&frame_);
+    av_frame_free(&cropped_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&decoder_);
+    avformat_close_input(&format_);
+    if (io_) {
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
+    if (wakeRead_ >= 0)
+        ::close(wakeRead_);
+    if (wakeWrite_ >= 0)
+        ::close(wakeWrite_);
+}
+
+std::unique_ptr<MediaInput> MediaInput::open(const std::string& name, std::string& error)
+{
+    initialise();
+    loggedError.clear();
+    std::unique_ptr<MediaInput> input(new MediaInput());
+    input->name_ = name == "-" ? "standard input" : name;
+    std::string reason;
+    if (!input->openInput(parseMediaName(name), reason) || !input->openDecoder(reason)) {
+        error = input->name_ + ": " + reason;
+        return nullptr;
+    }
+    return input;
+}
+
+bool MediaInput::openInput(const MediaName& source, std::string& reason)
+{
+    const AVInputFormat* inputFormat = nullptr;
+    if (!source.format.empty()) {
+        inputFormat = av_find_input_format(source.format.c_str());
+        if (!inputFormat) {
+            reason = "the libraries have no input format " + source.format;
+            return false;
+        }
+    }
+    format_ = avformat_alloc_context();
+    if (!format_) {
+        reason = reasonOf(AVERROR(ENOMEM));
+        return false;
+    }
+    format_->interrupt_callback.callback = interruptCallback;
+    format_->interrupt_callback.opaque = this;
+    bool inputSeekable = false;
+    if (source.standardInput) {
+        int wake[2];
+        if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+            reason = reasonOf(AVERROR(errno));
+            return false;
+        }
+        wakeRead_ = wake[0];
+        wakeWrite_ = wake[1];
+        // A regular file given as standard input can go back; a pipe cannot.
+        inputSeekable = ::lseek(0, 0, SEEK_CUR) >= 0;
+        constexpr int bufferBytes = 1 << 16;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
+        io_ = buffer ? avio_alloc_context(buffer, bufferBytes, 0, this, readStandardInput, nullptr,
+                                          inputSeekable ? seekStandardInput : nullptr)
+                     : nullptr;
+        if (!io_) {
+            av_free(buffer);
+            reason = reasonOf(AVERROR(ENOMEM));
+            return false;
+        }
+        io_->seekable = inputSeekable ? AVIO_SEEKABLE_NORMAL : 0;
+        format_->pb = io_;
+        format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    AVDictionary* options = nullptr;
+    // The screen is grabbed at the card's own rate rather than the device's 29.97.
+    if (inputFormat && std::string(inputFormat->name) == "x11grab")
+        av_dict_set(&options, "framerate", "25", 0);
+    int code = avformat_open_input(&format_, source.url.c_str(), inputFormat, &options);
+    av_dict_free(&options);
+    // Data that only looked like some format runs into its end while it is read as one.
+    if (code == AVERROR_EOF)
+        code = AVERROR_INVALIDDATA;
+    if (code < 0) {
+        reason = reasonOf(code); // the context is gone
+        return false;
+    }
+    const AVClass* kind = format_->iformat->priv_class;
+    live_ = kind && kind->category == AV_CLASS_CATEGORY_DEVICE_VIDEO_INPUT;
+    if ((code = avformat_find_stream_info(format_, nullptr)) < 0) {
+        if (code == AVERROR_EOF)
+            code = AVERROR_INVALIDDATA;
+        reason = reasonOf(code);
+        return false;
+    }
+    const AVCodec* codec = nullptr;
+    streamIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (streamIndex_ == AVERROR_DECODER_NOT_FOUND) {
+        for (unsigned i = 0; i < format_->nb_streams; ++i)
+            if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+                reason = std::string("the libraries have no decoder for its video (") +
+                         avcodec_get_name(format_->streams[i]->codecpar->codec_id) + ")";
+                return false;
+            }
+    }
+    if (streamIndex_ < 0 || !codec) {
+        reason = "there is no video in it";
+        return false;
+    }
+    stream_ = format_->streams[streamIndex_];
+    for (unsigned i = 0; i < format_->nb_streams; ++i)
+        if (static_cast<int>(i) != streamIndex_)
+            format_->streams[i]->discard = AVDISCARD_ALL;
+    seekable_ = !live_ && format_->pb && (format_->pb->seekable & AVIO_SEEKABLE_NORMAL) &&
+                (!source.standardInput || inputSeekable);
+    AVRational rate = stream_->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = stream_->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0) {
+        rateNumerator_ = rate.num;
+        rateDenominator_ = rate.den;
+    }
+    decoder_ = avcodec_alloc_context3(codec);
+    if (!decoder_ || (code = avcodec_parameters_to_context(decoder_, stream_->codecpar)) < 0) {
+        reason = reasonOf(decoder_ ? code : AVERROR(ENOMEM));
+        return false;
+    }
+    return true;
+}
+
+bool MediaInput::openDecoder(std::string& reason)
+{
+    decoder_->pkt_timebase = stream_->time_base;
+    decoder_->thread_count = 0;
+    // Frame threads would hold several pictures of a camera back; slices do not.
+    if (live_)
+        decoder_->thread_type = FF_THREAD_SLICE;
+    const AVCodec* codec = avcodec_find_decoder(decoder_->codec_id);
+    if (const int code = avcodec_open2(decoder_, codec, nullptr); code < 0) {
+        reason = "cannot decode its video: " + reasonOf(code);
+        return false;
+    }
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    cropped_ = av_frame_alloc();
+    if (!packet_ || !frame_ || !cropped_) {
+        reason = reasonOf(AVERROR(ENOMEM));
+        return false;
+    }
+    return true;
+}
+
+MediaInput::Read MediaInput::fail(const std::string& what, int code)
+{
+    problem_ = interrupted_ ? "interrupted" : what + ": " + reasonOf(code);
+    return Read::failed;
+}
+
+std::int64_t MediaInput::originOfStream() const
+{
+    if (origin_ != INT64_MIN)
+        return origin_;
+    return !live_ && format_->start_time != AV_NOPTS_VALUE ? format_->start_time : 0;
+}
+
+MediaInput::Read MediaInput::read()
+{
+    loggedError.clear();
+    for (;;) {
+        int code = avcodec_receive_frame(decoder_, frame_);
+        if (code == 0) {
+            const std::int64_t stamp = frame_->best_effort_timestamp;
+            if (stamp == AV_NOPTS_VALUE) {
+                time_ = havePicture_ ? time_ + framePeriod() : 0;
+            } else {
+                const std::int64_t micros = av_rescale_q(stamp, stream_->time_base, AV_TIME_BASE_Q);
+                // A file counts from its start; a device from its first picture.
+                if (origin_ == INT64_MIN)
+                    origin_ = !live_ && format_->start_time != AV_NOPTS_VALUE ? format_->start_time : micros;
+                time_ = micros - origin_;
+            }
+            havePicture_ = true;
+            badPackets_ = 0;
+            return Read::picture;
+        }
+        if (code == AVERROR_EOF)
+            return Read::end;
+        if (code != AVERROR(EAGAIN))
+            return fail("cannot decode its video", code);
+        if (draining_)
+            return Read::end;
+        code = av_read_frame(format_, packet_);
+        if (code == AVERROR_EOF) {
+            avcodec_send_packet(decoder_, nullptr);
+            draining_ = true;
+            continue;
+        }
+        if (code < 0)
+            return fail("cannot read it", code);
+        if (packet_->stream_index != streamIndex_) {
+            av_packet_unref(packet_);
+            continue;
+        }
+        code = avcodec_send_packet(decoder_, packet_);
+        av_packet_unref(packet_);
+        // A damaged packet costs its picture; a stream of nothing but damage ends the video.
+        if (code < 0 && code != AVERROR(EAGAIN) && ++badPackets_ > 250)
+            return fail("cannot decode its video", code);
+    }
+}
+
+int MediaInput::width() const
+{
+    return havePicture_ ? frame_->width : decoder_->width;
+}
+
+int MediaInput::height() const
+{
+    return havePicture_ ? frame_->height : decoder_->height;
+}
+
+double MediaInput::displayWidth() const
+{
+    AVRational aspect = havePicture_ ? frame_->sample_aspect_ratio : AVRational{0, 1};
+    if (aspect.num <= 0 || aspect.den <= 0)
+        aspect = stream_->sample_aspect_ratio;
+    if (aspect.num <= 0 || aspect.den <= 0)
+        aspect = decoder_->sample_aspect_ratio;
+    if (aspect.num <= 0 || aspect.den <= 0)
+        aspect = {1, 1};
+    return width() * av_q2d(aspect);
+}
+
+std::int64_t MediaInput::framePeriod() const
+{
+    if (rateNumerator_ > 0 && rateDenominator_ > 0)
+        return av_rescale(AV_TIME_BASE, rateDenominator_, rateNumerator_);
+    return 40000;
+}
+
+std::int64_t MediaInput::duration() const
+{
+    if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
+        return format_->duration;
+    if (stream_->duration != AV_NOPTS_VALUE && stream_->duration > 0)
+        return av_rescale_q(stream_->duration, stream_->time_base, AV_TIME_BASE_Q);
+    return -1;
+}
+
+std::string MediaInput::tag(const char* key) const
+{
+    const AVDictionaryEntry* entry = av_dict_get(format_->metadata, key, nullptr, 0);
+    if (!entry)
+        entry = av_dict_get(stream_->metadata, key, nullptr, 0);
+    return entry && entry->value ? entry->value : "";
+}
+
+bool MediaInput::fit(int width, int height, std::uint8_t* rgb, long stride)
+{
+    if (!havePicture_) {
+        problem_ = "there is no picture yet";
+        return false;
+    }
+    const int sourceWidth = frame_->width;
+    const int sourceHeight = frame_->height;
+    const double pixelAspect = displayWidth() / sourceWidth;
+    const double scale = std::max(width / (sourceWidth * pixelAspect), static_cast<double>(height) / sourceHeight);
+    // The part of the picture that covers the output, in the picture's pixels, centred; its
+    // corner lies on an even pixel so that subsampled colour planes start where it does.
+    const int keptWidth = std::clamp(static_cast<int>(std::lround(width / scale / pixelAspect)), 1, sourceWidth);
+    const int keptHeight = std::clamp(static_cast<int>(std::lround(height / scale)), 1, sourceHeight);
+    const int left = (sourceWidth - keptWidth) / 2 & ~1;
+    const int top = (sourceHeight - keptHeight) / 2 & ~1;
+    av_frame_unref(cropped_);
+    if (const int code = av_frame_ref(cropped_, frame_); code < 0) {
+        problem_ = reasonOf(code);
+        return false;
+    }
+    cropped_->crop_left = static_cast<std::size_t>(left);
+    cropped_->crop_right = static_cast<std::size_t>(sourceWidth - keptWidth - left);
+    cropped_->crop_top = static_cast<std::size_t>(top);
+    cropped_->crop_bottom = static_cast<std::size_t>(sourceHeight - keptHeight - top);
+    if (av_frame_apply_cropping(cropped_, AV_FRAME_CROP_UNALIGNED) < 0) {
+        av_frame_unref(cropped_);
+        av_frame_ref(cropped_, frame_);
+    }
+
+    const auto format = static_cast<AVPixelFormat>(cropped_->format);
+    const int space = scalerColourSpace(frame_->colorspace);
+    const bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG || fullRangeFormat(format);
+    const ScalerKey key{cropped_->width, cropped_->height, format, width, height, space, fullRange};
+    if (!scaler_ || key != scalerKey_) {
+        sws_freeContext(scaler_);
+        // Area averaging when shrinking, interpolation between neighbours when enlarging.
+        scaler_ = sws_getContext(key.sourceWidth, key.sourceHeight, format, width, height, AV_PIX_FMT_RGB24,
+                                 SWS_AREA, nullptr, nullptr, nullptr);
+        if (!scaler_) {
+            problem_ = std::string("cannot convert pictures of pixel format ") +
+                       (av_get_pix_fmt_name(format) ? av_get_pix_fmt_name(format) : "unknown");
+            return false;
+        }
+        const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
+        if (description && !(description->flags & AV_PIX_FMT_FLAG_RGB))
+            sws_setColorspaceDetails(scaler_, sws_getCoefficients(space), fullRange ? 1 : 0,
+                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        scalerKey_ = key;
+    }
+    std::uint8_t* planes[4] = {rgb, nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+    sws_scale(scaler_, cropped_->data, cropped_->linesize, 0, cropped_->height, planes, strides);
+    return true;
+}
+
+bool MediaInput::seek(std::int64_t micros)
+{
+    if (!seekable_)
+        return false;
+    const std::int64_t target = originOfStream() + std::max<std::int64_t>(micros, 0);
+    // The start may be reached at a key picture after it; any other point at one before it.
+    int code = avformat_seek_file(format_, -1, INT64_MIN, target, micros <= 0 ? INT64_MAX : target, 0);
+    if (code < 0)
+        code = av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD);
+    if (code < 0) {
+        problem_ = "cannot go back: " + reasonOf(code);
+        return false;
+    }
+    avcodec_flush_buffers(decoder_);
+    draining_ = false;
+    return true;
+}
+
+void MediaInput::interrupt()
+{
+    interrupted_ = true;
+    if (wakeWrite_ >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakeWrite_, &byte, 1);
+    }
+}
+
+int MediaInput::interruptCallback(void* opaque)
+{
+    return static_cast<MediaInput*>(opaque)->interrupted_ ? 1 : 0;
+}
+
+int MediaInput::readStandardInput(void* opaque, std::uint8_t* buffer, int size)
+{
+    auto* self = static_cast<MediaInput*>(opaque);
+    for (;;) {
+        if (self->interrupted_)
+            return AVERROR_EXIT;
+        pollfd waits[2] = {{0, POLLIN, 0}, {self->wakeRead_, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return AVERROR(errno);
+        }
+        if (waits[1].revents != 0)
+            return AVERROR_EXIT;
+        const ssize_t got = ::read(0, buffer, static_cast<std::size_t>(size));
+        if (got > 0)
+            return static_cast<int>(got);
+        if (got == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR && errno != EAGAIN)
+            return AVERROR(errno);
+    }
+}
+
+std::int64_t MediaInput::seekStandardInput(void*, std::int64_t offset, int whence)
+{
+    if (whence == AVSEEK_SIZE) {
+        struct stat status {};
+        return ::fstat(0, &status) == 0 ? status.st_size : AVERROR(errno);
+    }
+    const off_t reached = ::lseek(0, offset, whence & ~AVSEEK_FORCE);
+    return reached < 0 ? AVERROR(errno) : reached;
+}
+
+} // namespace zentavio

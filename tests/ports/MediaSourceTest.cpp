@@ -1,0 +1,395 @@
+#include "ports/MediaSource.h"
+
+#include "movie/FrameExport.h"
+#include "platform/Clock.h"
+#include "ports/CardChoice.h"
+#include "ports/SimulatedCard.h"
+#include "support/Processes.h"
+#include "video/CaptureCard.h"
+#include "video/ColorTable.h"
+#include "video/PixelEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+namespace zentavio {
+namespace {
+
+using test::Bytes;
+using test::runFfmpeg;
+using test::TempDir;
+
+constexpr int width = cardPictureWidth;
+constexpr int height = cardPictureHeight;
+constexpr std::size_t pictureBytes = cardPictureBytes;
+
+// Card bytes as the export shows them: through the 5-6-5 table to 24-bit colours.
+Bytes shownColours(const Bytes& card)
+{
+    static const std::vector<std::uint16_t> table = [] {
+        std::vector<std::uint16_t> t(colorTableEntries);
+        buildTable565(t.data());
+        return t;
+    }();
+    std::vector<std::uint16_t> pixels(card.size());
+    convertFrame16(card.data(), pixels.data(), table.data(), width, height);
+    Bytes rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (std::uint16_t p : pixels) {
+        const Rgb24 c = rgbOf565(p);
+        rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+    }
+    return rgb;
+}
+
+// An RGB picture as the card would deliver it, shown the same way.
+Bytes throughTheCard(const std::uint8_t* rgb)
+{
+    Bytes card(std::size_t{width} * height);
+    encodeFrame(rgb, width * 3, width, height, card.data());
+    return shownColours(card);
+}
+
+double psnr(const Bytes& a, const Bytes& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
+}
+
+// The library's own decode of a source, by ffmpeg's command line: `frames` pictures of the card's
+// size after the filters `fit`.
+std::vector<Bytes> referenceFrames(const TempDir& dir, const std::vector<std::string>& input, const std::string& fit,
+                                   int frames)
+{
+    std::vector<std::string> args = input;
+    args.insert(args.end(), {"-vf", fit, "-frames:v", std::to_string(frames), "-pix_fmt", "rgb24", "-f", "rawvideo",
+                             "-y", dir / "reference.rgb"});
+    const test::ProgramRun run = runFfmpeg(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Bytes all = test::readBytes(dir / "reference.rgb");
+    std::vector<Bytes> pictures;
+    for (std::size_t at = 0; at + pictureBytes <= all.size(); at += pictureBytes)
+        pictures.emplace_back(all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(at + pictureBytes));
+    EXPECT_EQ(pictures.size(), static_cast<std::size_t>(frames));
+    return pictures;
+}
+
+// The card with a media source, read by the real driver on a virtual clock. Before each grab
+// it lets the decoding thread get as far ahead as it would in real time.
+class MediaCard {
+public:
+    explicit MediaCard(const std::string& name)
+    {
+        std::string error;
+        std::unique_ptr<MediaSource> opened = MediaSource::open(name, error);
+        EXPECT_NE(opened, nullptr) << error;
+        if (!opened)
+            return;
+        source_ = opened.get();
+        card_ = std::make_unique<SimulatedCard>(std::move(opened));
+        driver_ = std::make_unique<CaptureCard>(*card_);
+    }
+    bool opened() const { return source_ != nullptr; }
+    MediaSource& source() { return *source_; }
+
+    Bytes grab()
+    {
+        source_->waitUntilBuffered();
+        Bytes frame(std::size_t{width} * height);
+        driver_->grabFrame(SimulatedCard::neutralContrast, 0, 0, width, height, frame.data(), spare_.data());
+        return frame;
+    }
+
+private:
+    platform::ScopedVirtualClock clock_;
+    MediaSource* source_ = nullptr;
+    std::unique_ptr<SimulatedCard> card_;
+    std::unique_ptr<CaptureCard> driver_;
+    Bytes spare_ = Bytes(65536);
+};
+
+// Which of the reference pictures, each taken through the card, the frame shows best, and how well.
+std::pair<int, double> bestMatch(const Bytes& frame, const std::vector<Bytes>& throughCard)
+{
+    const Bytes shown = shownColours(frame);
+    std::pair<int, double> best{-1, 0};
+    for (std::size_t k = 0; k < throughCard.size(); ++k) {
+        const double quality = psnr(shown, throughCard[k]);
+        if (quality > best.second)
+            best = {static_cast<int>(k), quality};
+    }
+    return best;
+}
+
+std::vector<Bytes> allThroughTheCard(const std::vector<Bytes>& pictures)
+{
+    std::vector<Bytes> out;
+    for (const Bytes& p : pictures)
+        out.push_back(throughTheCard(p.data()));
+    return out;
+}
+
+// The library's test picture as the card's source, recorded through the driver, against the
+// library's own decode of the same source, cropped and scaled to the card's picture by ffmpeg.
+// Both sides go through the card's pixel format, so what is measured is the decoding and the
+// fitting: the floor is 40 dB, and the frames measured come out identical to the reference; a
+// picture cropped 4 pixels off falls to 18 dB, and one early or late matches another reference
+// picture best. Against the
+// reference straight, without the card's format, the floor is the format's own: 17 dB for this
+// saturated picture (measured 18.05 to 18.09 dB).
+TEST(MediaSource, TestSourceThroughTheDriverMatchesTheLibrarysDecode)
+{
+    TempDir dir;
+    const std::string graph = "testsrc2=size=640x360:rate=25";
+    // 640 x 360 covers the card's 4:3 picture with its middle 480 x 360.
+    const std::vector<Bytes> reference =
+        referenceFrames(dir, {"-f", "lavfi", "-i", graph}, "crop=480:360,scale=384:288:flags=area", 10);
+    ASSERT_EQ(reference.size(), 10u);
+    const std::vector<Bytes> throughCard = allThroughTheCard(reference);
+
+    MediaCard card("lavfi:" + graph);
+    ASSERT_TRUE(card.opened());
+    EXPECT_FALSE(card.source().live());
+    for (int k = 0; k < 10; ++k) {
+        const Bytes frame = card.grab();
+        const auto [picture, quality] = bestMatch(frame, throughCard);
+        EXPECT_EQ(picture, k) << "card frame " << k;
+        EXPECT_GE(quality, 40.0) << "card frame " << k;
+        EXPECT_GE(psnr(shownColours(frame), reference[static_cast<std::size_t>(k)]), 17.0) << "card frame " << k;
+    }
+}
+
+TEST(MediaSource, FilesPlayAtTheirOwnRateAndLoop)
+{
+    TempDir dir;
+    // Four pictures at 10 a second, made by the library: 0.4 seconds, ten sync periods.
+    const std::string clip = dir / "clip.mp4";
+    const test::ProgramRun made = runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=384x288:rate=10", "-frames:v", "4",
+                                             "-c:v", "libx264", "-pix_fmt", "yuv420p", "-y", clip});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::vector<Bytes> throughCard =
+        allThroughTheCard(referenceFrames(dir, {"-i", clip}, "scale=384:288:flags=area", 4));
+
+    MediaCard card(clip);
+    ASSERT_TRUE(card.opened());
+    // Sync period j shows the picture of 0.04 j seconds, and the clip starts again after ten.
+    const int expected[] = {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 0, 0, 0, 1};
+    for (int j = 0; j < 14; ++j) {
+        const auto [picture, quality] = bestMatch(card.grab(), throughCard);
+        EXPECT_EQ(picture, expected[j]) << "sync period " << j;
+        EXPECT_GE(quality, 40.0) << "sync period " << j;
+    }
+    EXPECT_FALSE(card.source().still());
+}
+
+// Standard input as a pipe that another thread fills; the test's process has it to itself.
+class PipedStandardInput {
+public:
+    PipedStandardInput()
+    {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        saved_ = ::dup(0);
+        ::dup2(ends[0], 0);
+        ::close(ends[0]);
+        write_ = ends[1];
+        ::signal(SIGPIPE, SIG_IGN);
+    }
+    ~PipedStandardInput()
+    {
+        // Standard input back first: a writer still waiting on the pipe then fails and ends.
+        ::dup2(saved_, 0);
+        ::close(saved_);
+        if (writer_.joinable())
+            writer_.join();
+        close();
+    }
+    // Writes `bytes` from a thread of its own; the pipe ends after them when `thenClose`.
+    void feed(Bytes bytes, bool thenClose)
+    {
+        writer_ = std::thread([this, data = std::move(bytes), thenClose] {
+            std::size_t at = 0;
+            while (at < data.size()) {
+                const ssize_t n = ::write(write_, data.data() + at, data.size() - at);
+                if (n <= 0)
+                    break;
+                at += static_cast<std::size_t>(n);
+            }
+            if (thenClose)
+                close();
+        });
+    }
+    void close()
+    {
+        const int fd = write_.exchange(-1);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+private:
+    int saved_ = -1;
+    std::atomic<int> write_{-1};
+    std::thread writer_;
+};
+
+TEST(MediaSource, AStreamThatEndsHoldsItsLastPicture)
+{
+    TempDir dir;
+    const std::string fiveFrames = "testsrc2=size=320x240:rate=25:duration=0.2";
+    const std::vector<Bytes> throughCard =
+        allThroughTheCard(referenceFrames(dir, {"-f", "lavfi", "-i", fiveFrames}, "scale=384:288:flags=area", 5));
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", fiveFrames, "-c:v", "ffv1", "-f", "matroska", "-y", dir / "stream.mkv"})
+                  .status,
+              0);
+
+    struct Case {
+        const char* name;
+        std::string source;
+    };
+    const Case cases[] = {{"a test source of five pictures", "lavfi:" + fiveFrames}, {"a stream on standard input", "-"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipedStandardInput input;
+        if (c.source == "-")
+            input.feed(test::readBytes(dir / "stream.mkv"), true);
+        MediaCard card(c.source);
+        ASSERT_TRUE(card.opened());
+        for (int j = 0; j < 8; ++j) {
+            const auto [picture, quality] = bestMatch(card.grab(), throughCard);
+            EXPECT_EQ(picture, std::min(j, 4)) << "sync period " << j;
+            EXPECT_GE(quality, 40.0) << "sync period " << j;
+        }
+        EXPECT_TRUE(card.source().still());
+    }
+}
+
+TEST(MediaSource, ASourceThatWaitsForDataEndsAtOnce)
+{
+    TempDir dir;
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25", "-frames:v", "30", "-c:v", "ffv1", "-f",
+                         "matroska", "-y", dir / "stream.mkv"})
+                  .status,
+              0);
+    // Part of a stream, and then a pipe that stays open with nothing more in it.
+    Bytes part = test::readBytes(dir / "stream.mkv");
+    part.resize(part.size() / 2);
+    PipedStandardInput input;
+    input.feed(part, false);
+    std::string error;
+    std::unique_ptr<MediaSource> source = MediaSource::open("-", error);
+    ASSERT_NE(source, nullptr) << error;
+    auto ended = std::async(std::launch::async, [&] { source.reset(); });
+    const bool prompt = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    input.close();
+    ended.wait();
+    EXPECT_TRUE(prompt) << "closing the source waited for the pipe";
+}
+
+TEST(MediaSource, SourcesThatCannotBeOpenedNameThemselvesAndTheReason)
+{
+    TempDir dir;
+    Bytes noise(5000);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<std::uint8_t>(i * 7919 >> 3);
+    test::writeBytes(dir / "noise.dat", noise);
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "sine", "-t", "0.2", "-y", dir / "tone.wav"}).status, 0);
+    struct Case {
+        std::string source;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/video99", "No such file or directory"},
+        {"v4l2:/dev/video99", "No such file or directory"},
+        {dir / "missing.mp4", "No such file or directory"},
+        {dir / "noise.dat", "not a picture or video that can be read"},
+        {dir / "tone.wav", "no video in it"},
+        {"lavfi:nosuchsource", "nosuchsource"},
+        {"x11grab::97", "Cannot open display :97"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string error;
+        EXPECT_EQ(openCard({CardOptions::Kind::simulated, c.source}, error), nullptr);
+        EXPECT_EQ(error.rfind(c.source + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(MediaSource, TheProgramRefusesASourceBeforeItsWindow)
+{
+    // A program that opened its window would not end: the timeout ends it with a signal.
+    const test::ProgramRun run = test::runProgram("timeout", {"20", ZENTAVIO_PROGRAM, "--card-source", "/dev/video99"},
+                                                  "export QT_QPA_PLATFORM=offscreen;");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zentavio: /dev/video99: Cannot open video device /dev/video99: No such file or directory\n");
+}
+
+TEST(MediaSource, ACameraIsALiveSource)
+{
+    std::string camera;
+    for (int n = 0; n < 10 && camera.empty(); ++n)
+        if (std::filesystem::exists("/dev/video" + std::to_string(n)))
+            camera = "/dev/video" + std::to_string(n);
+    if (camera.empty())
+        GTEST_SKIP() << "no camera on this machine (/dev/video0 to /dev/video9); lavfi sources cover the same path";
+    std::string error;
+    std::unique_ptr<MediaSource> source = MediaSource::open(camera, error);
+    if (!source) {
+        // A device node that is no camera, or one that another program holds.
+        EXPECT_EQ(error.rfind(camera + ": ", 0), 0u) << error;
+        GTEST_SKIP() << "the camera cannot be opened here: " << error;
+    }
+    EXPECT_TRUE(source->live());
+    SimulatedCard card(std::move(source));
+    Bytes frame(std::size_t{width} * height), spare(65536);
+    CaptureCard(card).grabFrame(SimulatedCard::neutralContrast, 0, 0, width, height, frame.data(), spare.data());
+}
+
+// The X screen as a live source, on a display of its own. The picture follows the screen as it
+// is now, whenever the card asks.
+TEST(MediaSource, TheScreenIsALiveSource)
+{
+    if (!std::filesystem::exists(XVFB_PROGRAM))
+        GTEST_SKIP() << "no Xvfb here to make a screen of its own (" << XVFB_PROGRAM << ")";
+    const int display = 90 + static_cast<int>(::getpid() % 100);
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    const pid_t server = ::fork();
+    if (server == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        const std::string name = ":" + std::to_string(display);
+        ::execl(XVFB_PROGRAM, XVFB_PROGRAM, name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int wait = 0; wait < 100 && !std::filesystem::exists(socket); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        MediaCard card("x11grab::" + std::to_string(display));
+        if (card.opened()) {
+            EXPECT_TRUE(card.source().live());
+            const Bytes first = card.grab();
+            const Bytes second = card.grab();
+            EXPECT_EQ(first, second) << "an unchanged screen gives the same picture";
+        }
+    }
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+}
+
+} // namespace
+} // namespace zentavio
