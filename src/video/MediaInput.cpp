@@ -40,32 +40,6 @@ void keepErrorLine(void*, int level, const char* format, va_list arguments)
         loggedError = text;
 }
 
-void initialise()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        avdevice_register_all();
-        av_log_set_callback(keepErrorLine);
-    });
-}
-
-// The library's reason for `code`, with what it logged just before when that says more.
-std::string reasonOf(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    std::string reason = text;
-    if (code == AVERROR_INVALIDDATA)
-        reason = "not a picture or video that can be read (" + reason + ")";
-    std::string logged;
-    logged.swap(loggedError);
-    if (logged.empty())
-        return reason;
-    if (logged.find(text) != std::string::npos)
-        return logged;
-    return logged + " (" + reason + ")";
-}
-
 bool isFormatWord(const std::string& word)
 {
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
@@ -97,9 +71,34 @@ bool fullRangeFormat(int format)
 
 } // namespace
 
+void useMediaLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        avdevice_register_all();
+        av_log_set_callback(keepErrorLine);
+    });
+}
+
+std::string mediaErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    std::string reason = text;
+    if (code == AVERROR_INVALIDDATA)
+        reason = "not a picture or video that can be read (" + reason + ")";
+    std::string logged;
+    logged.swap(loggedError);
+    if (logged.empty())
+        return reason;
+    if (logged.find(text) != std::string::npos)
+        return logged;
+    return logged + " (" + reason + ")";
+}
+
 MediaName parseMediaName(const std::string& name)
 {
-    initialise();
+    useMediaLibraries();
     MediaName source;
     if (name == "-") {
         source.standardInput = true;
@@ -145,7 +144,7 @@ MediaInput::~MediaInput()
 
 std::unique_ptr<MediaInput> MediaInput::open(const std::string& name, std::string& error)
 {
-    initialise();
+    useMediaLibraries();
     loggedError.clear();
     std::unique_ptr<MediaInput> input(new MediaInput());
     input->name_ = name == "-" ? "standard input" : name;
@@ -169,7 +168,7 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
     }
     format_ = avformat_alloc_context();
     if (!format_) {
-        reason = reasonOf(AVERROR(ENOMEM));
+        reason = mediaErrorText(AVERROR(ENOMEM));
         return false;
     }
     format_->interrupt_callback.callback = interruptCallback;
@@ -178,7 +177,7 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
     if (source.standardInput) {
         int wake[2];
         if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-            reason = reasonOf(AVERROR(errno));
+            reason = mediaErrorText(AVERROR(errno));
             return false;
         }
         wakeRead_ = wake[0];
@@ -192,7 +191,7 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
                      : nullptr;
         if (!io_) {
             av_free(buffer);
-            reason = reasonOf(AVERROR(ENOMEM));
+            reason = mediaErrorText(AVERROR(ENOMEM));
             return false;
         }
         io_->seekable = inputSeekable ? AVIO_SEEKABLE_NORMAL : 0;
@@ -209,7 +208,7 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
     if (code == AVERROR_EOF)
         code = AVERROR_INVALIDDATA;
     if (code < 0) {
-        reason = reasonOf(code); // the context is gone
+        reason = mediaErrorText(code); // the context is gone
         return false;
     }
     const AVClass* kind = format_->iformat->priv_class;
@@ -217,7 +216,7 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
     if ((code = avformat_find_stream_info(format_, nullptr)) < 0) {
         if (code == AVERROR_EOF)
             code = AVERROR_INVALIDDATA;
-        reason = reasonOf(code);
+        reason = mediaErrorText(code);
         return false;
     }
     const AVCodec* codec = nullptr;
@@ -249,7 +248,7 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
     }
     decoder_ = avcodec_alloc_context3(codec);
     if (!decoder_ || (code = avcodec_parameters_to_context(decoder_, stream_->codecpar)) < 0) {
-        reason = reasonOf(decoder_ ? code : AVERROR(ENOMEM));
+        reason = mediaErrorText(decoder_ ? code : AVERROR(ENOMEM));
         return false;
     }
     return true;
@@ -264,14 +263,14 @@ bool MediaInput::openDecoder(std::string& reason)
         decoder_->thread_type = FF_THREAD_SLICE;
     const AVCodec* codec = avcodec_find_decoder(decoder_->codec_id);
     if (const int code = avcodec_open2(decoder_, codec, nullptr); code < 0) {
-        reason = "cannot decode its video: " + reasonOf(code);
+        reason = "cannot decode its video: " + mediaErrorText(code);
         return false;
     }
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
     cropped_ = av_frame_alloc();
     if (!packet_ || !frame_ || !cropped_) {
-        reason = reasonOf(AVERROR(ENOMEM));
+        reason = mediaErrorText(AVERROR(ENOMEM));
         return false;
     }
     return true;
@@ -279,7 +278,7 @@ bool MediaInput::openDecoder(std::string& reason)
 
 MediaInput::Read MediaInput::fail(const std::string& what, int code)
 {
-    problem_ = interrupted_ ? "interrupted" : what + ": " + reasonOf(code);
+    problem_ = interrupted_ ? "interrupted" : what + ": " + mediaErrorText(code);
     return Read::failed;
 }
 
@@ -400,7 +399,7 @@ bool MediaInput::fit(int width, int height, std::uint8_t* rgb, long stride)
     const int top = (sourceHeight - keptHeight) / 2 & ~1;
     av_frame_unref(cropped_);
     if (const int code = av_frame_ref(cropped_, frame_); code < 0) {
-        problem_ = reasonOf(code);
+        problem_ = mediaErrorText(code);
         return false;
     }
     cropped_->crop_left = static_cast<std::size_t>(left);
@@ -448,7 +447,7 @@ bool MediaInput::seek(std::int64_t micros)
     if (code < 0)
         code = av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD);
     if (code < 0) {
-        problem_ = "cannot go back: " + reasonOf(code);
+        problem_ = "cannot go back: " + mediaErrorText(code);
         return false;
     }
     avcodec_flush_buffers(decoder_);

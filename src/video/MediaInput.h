@@ -32,6 +32,13 @@ struct MediaName {
 
 MediaName parseMediaName(const std::string& name);
 
+// Readies the libraries once: their devices registered and their log taken over, so that nothing
+// of it is printed. Every use of the libraries comes after it.
+void useMediaLibraries();
+// The libraries' text for error `code`, completed by the error line they logged just before it
+// on this thread where that says more.
+std::string mediaErrorText(int code);
+
 class MediaInput {
 public:
     ~MediaInput();

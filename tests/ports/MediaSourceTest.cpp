@@ -1,12 +1,11 @@
 #include "ports/MediaSource.h"
 
-#include "movie/FrameExport.h"
 #include "platform/Clock.h"
 #include "ports/CardChoice.h"
 #include "ports/SimulatedCard.h"
+#include "support/CardPictures.h"
 #include "support/Processes.h"
 #include "video/CaptureCard.h"
-#include "video/ColorTable.h"
 #include "video/PixelEncoder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +15,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -25,6 +23,7 @@ namespace zentavio {
 namespace {
 
 using test::Bytes;
+using test::psnr;
 using test::runFfmpeg;
 using test::TempDir;
 
@@ -32,23 +31,9 @@ constexpr int width = cardPictureWidth;
 constexpr int height = cardPictureHeight;
 constexpr std::size_t pictureBytes = cardPictureBytes;
 
-// Card bytes as the export shows them: through the 5-6-5 table to 24-bit colours.
 Bytes shownColours(const Bytes& card)
 {
-    static const std::vector<std::uint16_t> table = [] {
-        std::vector<std::uint16_t> t(colorTableEntries);
-        buildTable565(t.data());
-        return t;
-    }();
-    std::vector<std::uint16_t> pixels(card.size());
-    convertFrame16(card.data(), pixels.data(), table.data(), width, height);
-    Bytes rgb;
-    rgb.reserve(pixels.size() * 3);
-    for (std::uint16_t p : pixels) {
-        const Rgb24 c = rgbOf565(p);
-        rgb.insert(rgb.end(), {c.red, c.green, c.blue});
-    }
-    return rgb;
+    return test::shownColours(card, width, height);
 }
 
 // An RGB picture as the card would deliver it, shown the same way.
@@ -57,14 +42,6 @@ Bytes throughTheCard(const std::uint8_t* rgb)
     Bytes card(std::size_t{width} * height);
     encodeFrame(rgb, width * 3, width, height, card.data());
     return shownColours(card);
-}
-
-double psnr(const Bytes& a, const Bytes& b)
-{
-    double sum = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        sum += (a[i] - b[i]) * (a[i] - b[i]);
-    return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
 }
 
 // The library's own decode of a source, by ffmpeg's command line: `frames` pictures of the card's

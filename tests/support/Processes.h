@@ -2,7 +2,11 @@
 
 // Runs programs as child processes through the shell, with their output caught in files.
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <string>
@@ -46,6 +50,49 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     const Bytes err = readBytes(capture / "err");
     run.out.assign(out.begin(), out.end());
     run.err.assign(err.begin(), err.end());
+    return run;
+}
+
+// Runs a program with its standard error on a terminal of its own (standard input and output on
+// /dev/null); `err` is what the terminal was sent.
+inline ProgramRun runOnTerminal(const std::string& program, const std::vector<std::string>& args)
+{
+    ProgramRun run;
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
+        return run;
+    const std::string side = ::ptsname(terminal);
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        const int errors = ::open(side.c_str(), O_RDWR);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(errors, 2);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got > 0)
+            run.err.append(buffer, static_cast<std::size_t>(got));
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else
+            break; // the program's side is closed
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(terminal);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
 

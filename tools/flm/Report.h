@@ -1,8 +1,8 @@
 #pragma once
 
 // How the commands report: a usage error, a file that cannot be read or written, and a movie
-// opened as the recorder's Open opens it. Each writes its message to standard error and returns
-// the exit status.
+// opened as the recorder's Open opens it. Each writes its message to standard error, clearing a
+// progress line first, and returns the exit status.
 
 #include <string>
 
@@ -12,6 +12,8 @@ class FlmReader;
 
 namespace zentavio::flm {
 
+// One line naming the file and the reason, without an exit status of its own.
+void complain(const std::string& file, const std::string& reason);
 int usageError(const std::string& command, const std::string& reason);
 int badFile(const std::string& file, const std::string& reason);
 // Refuses what Open refuses, and a movie without frames, with its reason.

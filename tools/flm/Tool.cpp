@@ -13,11 +13,14 @@
 
 #include "Arguments.h"
 #include "FrameConverter.h"
+#include "FromVideo.h"
 #include "Info.h"
 #include "Output.h"
 #include "Png.h"
+#include "Progress.h"
 #include "Report.h"
 #include "Thumbnail.h"
+#include "ToVideo.h"
 #include "WorkerThreads.h"
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
@@ -39,11 +42,19 @@ constexpr const char* toolHelp =
     "                                      write frames as 24-bit BMP/DIB (or PNG) pictures\n"
     "  to-y4m FILE [OUT|-] [--444]         write the movie as a YUV4MPEG2 stream\n"
     "  from-y4m IN OUT.flm                 make a movie from a YUV4MPEG2 stream\n"
+    "  to-video FILE OUT.mp4|.mkv|.webm|.avi [--codec NAME] [--crf N]\n"
+    "                                      encode the movie as a video\n"
+    "  from-video IN OUT.flm [--size WxH] [--rate R] [--start T] [--frames N]\n"
+    "                                      make a movie from a video file, a camera, the\n"
+    "                                      screen or a stream\n"
     "  upgrade IN OUT                      rewrite a movie of any version as version 1\n"
     "  thumbnail IN OUT.png [--size N]     a small picture of the first frame\n"
     "\n"
     "Options may stand before or after the file names; \"--\" ends them. \"-\" names standard\n"
-    "input or output where a stream can go: the Y4M streams and a single picture.\n"
+    "input or output where a stream can go: the Y4M streams, a single picture and the video\n"
+    "that from-video reads.\n"
+    "Long work (export --all, to-video, from-video) shows its progress on standard error when\n"
+    "that is a terminal.\n"
     "\"zentavio-flm --version\" prints the version.\n"
     "\"zentavio-flm COMMAND --help\" tells more of each command.\n"
     "Exit status: 0 success, 1 a file could not be read or written, 2 bad usage.\n";
@@ -65,6 +76,8 @@ constexpr const char* movieOutputOnly = "a movie is written to a file, not to st
 const FilePlace movieIn{movieInputOnly, {}};
 const FilePlace streamIn{nullptr, {}};
 const FilePlace movieOut{movieOutputOnly, {".flm"}};
+// A video's container is written back and forth, and named by its extension.
+const FilePlace videoOut{"a video is written to a file, not to standard output", {".mp4", ".mkv", ".webm", ".avi"}};
 
 struct Command {
     const char* name;
@@ -77,15 +90,17 @@ struct Command {
     std::function<int(const Arguments&)> run;
 };
 
+} // namespace
+
 void complain(const std::string& file, const std::string& reason)
 {
+    Progress::clearCurrent();
     std::fprintf(stderr, "zentavio-flm: %s: %s\n", file.c_str(), reason.c_str());
 }
 
-} // namespace
-
 int usageError(const std::string& command, const std::string& reason)
 {
+    Progress::clearCurrent();
     std::fprintf(stderr, "zentavio-flm: %s%s%s\nTry \"zentavio-flm %s--help\".\n", command.c_str(),
                  command.empty() ? "" : ": ", reason.c_str(), command.empty() ? "" : (command + " ").c_str());
     return exitUsage;
@@ -189,6 +204,7 @@ int exportCommand(const Arguments& args)
         reader.readFrame(static_cast<std::uint16_t>(frame), frames[share].data());
         made[side][k] = converters[share].pictureFile(frames[share].data(), png, files[side][k]);
     };
+    Progress progress(last - first + 1);
     batches.write = [&](unsigned side, unsigned frame, unsigned n) {
         for (unsigned k = 0; k < n; ++k) {
             const std::string name = all ? numberedExportName(out, frame + k) : out;
@@ -202,6 +218,7 @@ int exportCommand(const Arguments& args)
                 failedName = name == "-" ? "standard output" : name;
                 return false;
             }
+            progress.update(frame + k - first + 1);
         }
         return true;
     };
@@ -461,6 +478,9 @@ const std::vector<Command>& commands()
          "is; the width is cut to a multiple of 8. The movie's length follows the stream's\n"
          "frame rate (25 frames a second when the stream gives none).\n",
          fromY4mCommand},
+        {"to-video", 2, 2, {movieIn, videoOut}, {}, {"--codec", "--crf"}, toVideoHelp, toVideoCommand},
+        {"from-video", 2, 2, {streamIn, movieOut}, {}, {"--size", "--rate", "--start", "--frames"}, fromVideoHelp,
+         fromVideoCommand},
         {"upgrade", 2, 2, {movieIn, movieOut}, {}, {},
          "Usage: zentavio-flm upgrade IN OUT\n"
          "\n"

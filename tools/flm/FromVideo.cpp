@@ -1,0 +1,258 @@
+#include "FromVideo.h"
+
+extern "C" {
+#include <libavutil/avutil.h>
+#include <libavutil/parseutils.h>
+}
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Arguments.h"
+#include "Progress.h"
+#include "Report.h"
+#include "Tool.h"
+#include "VideoTexts.h"
+#include "movie/FlmWriter.h"
+#include "video/MediaInput.h"
+#include "video/PixelEncoder.h"
+
+namespace zentavio::flm {
+namespace {
+
+// Ctrl+C ends a recording from a camera or a stream with the frames taken so far; a second one
+// ends the program.
+std::atomic<MediaInput*> interruptible{nullptr};
+std::atomic<bool> stopRequested{false};
+
+void stopReading(int)
+{
+    stopRequested = true;
+    if (MediaInput* input = interruptible.load())
+        input->interrupt();
+}
+
+class StopOnInterrupt {
+public:
+    explicit StopOnInterrupt(MediaInput& input)
+    {
+        stopRequested = false;
+        interruptible = &input;
+        struct sigaction action {};
+        action.sa_handler = stopReading;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &previous_);
+    }
+    ~StopOnInterrupt()
+    {
+        ::sigaction(SIGINT, &previous_, nullptr);
+        interruptible = nullptr;
+    }
+    StopOnInterrupt(const StopOnInterrupt&) = delete;
+    StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
+// "WxH" with a width of whole groups of 8 up to 384 and a height from 8 to 288, as the movie
+// options offer them.
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    const unsigned long w = parseCount(text.substr(0, x), FrameStore::cardWidth);
+    const unsigned long h = parseCount(text.substr(x + 1), FrameStore::cardHeight);
+    if (w < 8 || w % 8 != 0 || h < 8)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace
+
+const char* const fromVideoHelp =
+    "Usage: zentavio-flm from-video IN OUT.flm [--size WxH] [--rate R] [--start T] [--frames N]\n"
+    "\n"
+    "Makes a movie from anything FFmpeg's libraries read: a video file of any format (or - for\n"
+    "standard input), a camera (/dev/video0), the X screen (x11grab::0) or a test source\n"
+    "(lavfi:testsrc2). The pictures are scaled to fit the card's 384 x 288, keeping their\n"
+    "aspect, the width cut to a multiple of 8, and encoded into the card's pixels as from-y4m\n"
+    "encodes them. The movie's length follows the frames' timestamps, so that synchronous play\n"
+    "keeps the video's speed. The video's title becomes the first line of the movie's\n"
+    "information and its comment the lines after it; its artist becomes the author, its\n"
+    "copyright the company, its creation time the recording date. Ctrl+C ends the movie with\n"
+    "the frames taken so far.\n"
+    "\n"
+    "  --size WxH  fit into W x H instead (W a multiple of 8 up to 384, H from 8 to 288)\n"
+    "  --rate R    R frames a second (25, 12.5, 30000/1001, ...): the video's pictures are\n"
+    "              repeated or left out as that rate needs; without it every picture is kept\n"
+    "  --start T   from T into the video (seconds, or [HH:]MM:SS[.m])\n"
+    "  --frames N  at most N frames (an FLM movie holds up to 65535)\n";
+
+int fromVideoCommand(const Arguments& args)
+{
+    const std::string& in = args.files()[0];
+    const std::string& out = args.files()[1];
+    int boxWidth = FrameStore::cardWidth;
+    int boxHeight = FrameStore::cardHeight;
+    if (args.has("--size") && !parseSize(args.value("--size"), boxWidth, boxHeight))
+        return usageError("from-video", "--size needs WxH: a width of 8 to 384 in steps of 8, a height of 8 to 288");
+    useMediaLibraries();
+    AVRational rate{0, 0};
+    if (args.has("--rate") && (av_parse_video_rate(&rate, args.value("--rate").c_str()) < 0 || av_q2d(rate) <= 0 ||
+                               av_q2d(rate) > 1000))
+        return usageError("from-video", "--rate needs frames a second, more than 0 and up to 1000");
+    std::int64_t start = 0;
+    if (args.has("--start") && (av_parse_time(&start, args.value("--start").c_str(), 1) < 0 || start < 0))
+        return usageError("from-video", "--start needs a time: seconds, or [HH:]MM:SS[.m]");
+    unsigned long mostFrames = 0xFFFF;
+    if (args.has("--frames") && (mostFrames = parseCount(args.value("--frames"), 0xFFFF)) == 0)
+        return usageError("from-video", "--frames needs a count from 1 to 65535");
+
+    std::string error;
+    std::unique_ptr<MediaInput> input = MediaInput::open(in, error);
+    if (!input) {
+        Progress::clearCurrent();
+        std::fprintf(stderr, "zentavio-flm: %s\n", error.c_str());
+        return exitBadFile;
+    }
+    const std::string& inName = input->name();
+    StopOnInterrupt stopper(*input);
+    // The first picture at or after the start; a source that cannot seek is read up to it.
+    if (start > 0)
+        input->seek(start);
+    MediaInput::Read read;
+    while ((read = input->read()) == MediaInput::Read::picture && input->time() < start) {
+    }
+    if (read == MediaInput::Read::failed && !stopRequested)
+        return badFile(inName, input->problem());
+    if (read != MediaInput::Read::picture)
+        return badFile(inName, start > 0 ? "the video ends before its start at " + args.value("--start")
+                                         : std::string("the video has no picture"));
+
+    // The picture's aspect as shown, fitted into the box; the width in whole groups of 8.
+    const double aspect = input->displayWidth() / input->height();
+    int width = boxWidth;
+    int height = boxHeight;
+    if (aspect > static_cast<double>(boxWidth) / boxHeight)
+        height = std::clamp(static_cast<int>(std::lround(boxWidth / aspect)), 1, boxHeight);
+    else
+        width = std::clamp(static_cast<int>(std::lround(boxHeight * aspect)) / 8 * 8, 8, boxWidth);
+    const std::uint64_t frameBytes = std::uint64_t(width) * height;
+    const std::uint64_t fitting = std::min<std::uint64_t>(0xFFFF, 0xFFFFFFFFull / frameBytes);
+    const std::uint64_t most = std::min<std::uint64_t>(mostFrames, fitting);
+
+    MovieHeader header;
+    initHeader(header, nullptr);
+    header.frameWidth = static_cast<std::uint16_t>(width);
+    header.frameHeight = static_cast<std::uint16_t>(height);
+    VideoTags tags;
+    tags.title = input->tag("title");
+    tags.artist = input->tag("artist");
+    if (tags.artist.empty())
+        tags.artist = input->tag("author");
+    tags.comment = input->tag("comment");
+    if (tags.comment.empty())
+        tags.comment = input->tag("description");
+    tags.copyright = input->tag("copyright");
+    tags.creationTime = input->tag("creation_time");
+    putVideoTags(tags, header);
+    FlmWriter writer;
+    if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
+        return badFile(out, flmStatusText(status));
+
+    const bool resampled = rate.num > 0;
+    // Frames to expect, for the progress line: the count asked for, else the video's length.
+    std::uint64_t expected = args.has("--frames") ? most : 0;
+    if (expected == 0 && input->duration() > 0) {
+        const double seconds = (input->duration() - start) / 1e6;
+        const double perSecond = resampled ? av_q2d(rate)
+                                           : input->rateNumerator() > 0 ? static_cast<double>(input->rateNumerator()) /
+                                                                              input->rateDenominator()
+                                                                        : 0;
+        expected = static_cast<std::uint64_t>(std::max(0.0, std::min<double>(most, std::ceil(seconds * perSecond))));
+    }
+    Progress progress(expected);
+
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frameBytes) * 3);
+    std::vector<std::uint8_t> card(frameBytes);
+    std::uint64_t frames = 0;
+    bool full = false;
+    auto write = [&]() {
+        if (frames == most) {
+            full = true;
+            return FlmStatus::ok;
+        }
+        ++frames;
+        progress.update(frames);
+        return writer.writeFrame(card.data());
+    };
+    // With a rate, frame k of the movie shows the last picture at or before start + k / R.
+    const std::int64_t first = std::max(start, input->time());
+    auto slotTime = [&](std::uint64_t k) {
+        return (resampled ? start : first) + av_rescale(static_cast<std::int64_t>(k), AV_TIME_BASE * std::int64_t{rate.den},
+                                                        std::max(rate.num, 1));
+    };
+    std::int64_t last = input->time();
+    bool haveCurrent = false;
+    for (;;) {
+        if (read == MediaInput::Read::picture) {
+            const std::int64_t time = input->time();
+            // The picture before this one fills the movie's frames up to this one's time.
+            while (resampled && haveCurrent && !full && slotTime(frames) < time)
+                if (const FlmStatus status = write(); status != FlmStatus::ok)
+                    return badFile(out, flmStatusText(status));
+            if (!resampled && frames == most) {
+                full = true;
+                break;
+            }
+            if (!input->fit(width, height, rgb.data(), long{width} * 3))
+                return badFile(inName, input->problem());
+            encodeFrame(rgb.data(), long{width} * 3, width, height, card.data());
+            haveCurrent = true;
+            last = std::max(last, time);
+            if (!resampled)
+                if (const FlmStatus status = write(); status != FlmStatus::ok)
+                    return badFile(out, flmStatusText(status));
+        } else if (read == MediaInput::Read::failed && !stopRequested) {
+            return badFile(inName, input->problem());
+        } else {
+            break;
+        }
+        if (full || stopRequested)
+            break;
+        read = input->read();
+    }
+    // The last picture lasts one frame period; with a rate it fills the frames that fall in it.
+    const std::int64_t end = last + input->framePeriod();
+    while (resampled && !full && !stopRequested && slotTime(frames) < end)
+        if (const FlmStatus status = write(); status != FlmStatus::ok)
+            return badFile(out, flmStatusText(status));
+    if (resampled && frames == 0)
+        if (const FlmStatus status = write(); status != FlmStatus::ok)
+            return badFile(out, flmStatusText(status));
+    progress.clear();
+    if (full && most == fitting)
+        complain(inName, "only the first " + std::to_string(most) + " frames fit into an FLM movie; the rest is left out");
+
+    // The length in hundredths of a second: the frames' own span, or the count at the rate.
+    std::int64_t length = resampled ? av_rescale(static_cast<std::int64_t>(frames) * 100, rate.den, rate.num)
+                                    : (std::max(last + input->framePeriod() - first, std::int64_t{0}) + 5000) / 10000;
+    writer.writtenHeader().movieLength =
+        static_cast<std::uint32_t>(std::clamp<std::int64_t>(length, frames > 0 ? 1 : 0, 0xFFFFFFFF));
+    const FlmStatus committed = writer.commit();
+    return committed == FlmStatus::ok ? exitSuccess : badFile(out, flmStatusText(committed));
+}
+
+} // namespace zentavio::flm
