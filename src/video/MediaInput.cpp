@@ -127,8 +127,10 @@ MediaName parseMediaName(const std::string& name)
 MediaInput::~MediaInput()
 {
     sws_freeContext(scaler_);
+    sws_freeContext(converter_);
     av_frame_free(&frame_);
     av_frame_free(&cropped_);
+    av_frame_free(&between_);
     av_packet_free(&packet_);
     avcodec_free_context(&decoder_);
     avformat_close_input(&format_);
@@ -199,9 +201,15 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
         format_->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     AVDictionary* options = nullptr;
-    // The screen is grabbed at the card's own rate rather than the device's 29.97.
-    if (inputFormat && std::string(inputFormat->name) == "x11grab")
+    const std::string device = inputFormat ? inputFormat->name : "";
+    // The screen is grabbed at the card's own rate rather than the device's 29.97. A camera is
+    // asked for 640 x 480, the smallest of the usual modes that covers the card's picture, and
+    // answers with the nearest mode it has: decoding its largest mode would cost several times
+    // the work for pixels the card's picture cannot show.
+    if (device == "x11grab")
         av_dict_set(&options, "framerate", "25", 0);
+    if (device == "video4linux2,v4l2")
+        av_dict_set(&options, "video_size", "640x480", 0);
     int code = avformat_open_input(&format_, source.url.c_str(), inputFormat, &options);
     av_dict_free(&options);
     // Data that only looked like some format runs into its end while it is read as one.
@@ -269,7 +277,8 @@ bool MediaInput::openDecoder(std::string& reason)
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
     cropped_ = av_frame_alloc();
-    if (!packet_ || !frame_ || !cropped_) {
+    between_ = av_frame_alloc();
+    if (!packet_ || !frame_ || !cropped_ || !between_) {
         reason = mediaErrorText(AVERROR(ENOMEM));
         return false;
     }
@@ -415,25 +424,52 @@ bool MediaInput::fit(int width, int height, std::uint8_t* rgb, long stride)
     const int space = scalerColourSpace(frame_->colorspace);
     const bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG || fullRangeFormat(format);
     const ScalerKey key{cropped_->width, cropped_->height, format, width, height, space, fullRange};
-    if (!scaler_ || key != scalerKey_) {
-        sws_freeContext(scaler_);
-        // Area averaging when shrinking, interpolation between neighbours when enlarging.
-        scaler_ = sws_getContext(key.sourceWidth, key.sourceHeight, format, width, height, AV_PIX_FMT_RGB24,
-                                 SWS_AREA, nullptr, nullptr, nullptr);
-        if (!scaler_) {
-            problem_ = std::string("cannot convert pictures of pixel format ") +
-                       (av_get_pix_fmt_name(format) ? av_get_pix_fmt_name(format) : "unknown");
-            return false;
-        }
-        const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
-        if (description && !(description->flags & AV_PIX_FMT_FLAG_RGB))
-            sws_setColorspaceDetails(scaler_, sws_getCoefficients(space), fullRange ? 1 : 0,
-                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        scalerKey_ = key;
-    }
+    if ((!scaler_ || key != scalerKey_) && !makeScalers(key))
+        return false;
+    sws_scale(scaler_, cropped_->data, cropped_->linesize, 0, cropped_->height, between_->data, between_->linesize);
     std::uint8_t* planes[4] = {rgb, nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(stride), 0, 0, 0};
-    sws_scale(scaler_, cropped_->data, cropped_->linesize, 0, cropped_->height, planes, strides);
+    sws_scale(converter_, between_->data, between_->linesize, 0, height, planes, strides);
+    return true;
+}
+
+// The picture is scaled in two steps: into 4:2:2 samples of the output's size, and those into
+// RGB. The libraries' scaler is several times faster so than when it scales straight into RGB,
+// and 4:2:2 keeps more colour than the card's four pixels to a colour difference hold.
+bool MediaInput::makeScalers(const ScalerKey& key)
+{
+    sws_freeContext(scaler_);
+    sws_freeContext(converter_);
+    scaler_ = converter_ = nullptr;
+    av_frame_unref(between_);
+    between_->format = AV_PIX_FMT_YUV422P;
+    between_->width = key.width;
+    between_->height = key.height;
+    const auto format = static_cast<AVPixelFormat>(key.format);
+    const char* formatName = av_get_pix_fmt_name(format);
+    const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
+    if (!description || av_frame_get_buffer(between_, 0) < 0) {
+        problem_ = std::string("cannot convert pictures of pixel format ") + (formatName ? formatName : "unknown");
+        return false;
+    }
+    // Samples of a colour picture in BT.601 with full range; those of a YUV picture as they are.
+    const bool rgbSource = description->flags & AV_PIX_FMT_FLAG_RGB;
+    const int space = rgbSource ? SWS_CS_ITU601 : key.space;
+    const int fullRange = rgbSource || key.fullRange ? 1 : 0;
+    // Area averaging when shrinking, interpolation between neighbours when enlarging.
+    scaler_ = sws_getContext(key.sourceWidth, key.sourceHeight, format, key.width, key.height, AV_PIX_FMT_YUV422P,
+                             SWS_AREA, nullptr, nullptr, nullptr);
+    converter_ = sws_getContext(key.width, key.height, AV_PIX_FMT_YUV422P, key.width, key.height, AV_PIX_FMT_RGB24,
+                                SWS_POINT, nullptr, nullptr, nullptr);
+    if (!scaler_ || !converter_) {
+        problem_ = std::string("cannot convert pictures of pixel format ") + (formatName ? formatName : "unknown");
+        return false;
+    }
+    sws_setColorspaceDetails(scaler_, sws_getCoefficients(space), fullRange, sws_getCoefficients(space), fullRange, 0,
+                             1 << 16, 1 << 16);
+    sws_setColorspaceDetails(converter_, sws_getCoefficients(space), fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                             0, 1 << 16, 1 << 16);
+    scalerKey_ = key;
     return true;
 }
 

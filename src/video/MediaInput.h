@@ -113,13 +113,16 @@ private:
     AVFrame* frame_ = nullptr;
     AVFrame* cropped_ = nullptr;
     SwsContext* scaler_ = nullptr;
-    // What the scaler was made for.
+    SwsContext* converter_ = nullptr;
+    AVFrame* between_ = nullptr;
+    // What the scalers were made for.
     struct ScalerKey {
         int sourceWidth, sourceHeight, format, width, height, space;
         bool fullRange;
         bool operator==(const ScalerKey&) const = default;
     };
     ScalerKey scalerKey_{};
+    bool makeScalers(const ScalerKey& key);
     int streamIndex_ = -1;
     bool draining_ = false;
     bool live_ = false;

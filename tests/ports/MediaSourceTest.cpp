@@ -120,11 +120,11 @@ std::vector<Bytes> allThroughTheCard(const std::vector<Bytes>& pictures)
 // The library's test picture as the card's source, recorded through the driver, against the
 // library's own decode of the same source, cropped and scaled to the card's picture by ffmpeg.
 // Both sides go through the card's pixel format, so what is measured is the decoding and the
-// fitting: the floor is 40 dB, and the frames measured come out identical to the reference; a
-// picture cropped 4 pixels off falls to 18 dB, and one early or late matches another reference
-// picture best. Against the
-// reference straight, without the card's format, the floor is the format's own: 17 dB for this
-// saturated picture (measured 18.05 to 18.09 dB).
+// fitting: the floor is 40 dB (measured 44.5 to 46.4 dB; the source scales through 4:2:2
+// samples, ffmpeg straight into RGB); a picture cropped 4 pixels off falls to 18 dB, and one
+// early or late matches another reference picture best. Against the reference straight, without
+// the card's format, the floor is the format's own: 17 dB for this saturated picture (measured
+// 18.05 to 18.09 dB).
 TEST(MediaSource, TestSourceThroughTheDriverMatchesTheLibrarysDecode)
 {
     TempDir dir;
@@ -160,12 +160,14 @@ TEST(MediaSource, FilesPlayAtTheirOwnRateAndLoop)
 
     MediaCard card(clip);
     ASSERT_TRUE(card.opened());
-    // Sync period j shows the picture of 0.04 j seconds, and the clip starts again after ten.
+    // Sync period j shows the picture of 0.04 j seconds, and the clip starts again after ten. The
+    // clip's 4:2:0 colours come through the source's 4:2:2 step differently from ffmpeg's straight
+    // conversion: 35.5 to 36.5 dB measured, floor 32.
     const int expected[] = {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 0, 0, 0, 1};
     for (int j = 0; j < 14; ++j) {
         const auto [picture, quality] = bestMatch(card.grab(), throughCard);
         EXPECT_EQ(picture, expected[j]) << "sync period " << j;
-        EXPECT_GE(quality, 40.0) << "sync period " << j;
+        EXPECT_GE(quality, 32.0) << "sync period " << j;
     }
     EXPECT_FALSE(card.source().still());
 }
