@@ -138,6 +138,8 @@ MediaInput::~MediaInput()
         av_freep(&io_->buffer);
         avio_context_free(&io_);
     }
+    if (ownsInput_)
+        ::close(inputFd_);
     if (wakeRead_ >= 0)
         ::close(wakeRead_);
     if (wakeWrite_ >= 0)
@@ -176,7 +178,22 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
     format_->interrupt_callback.callback = interruptCallback;
     format_->interrupt_callback.opaque = this;
     bool inputSeekable = false;
-    if (source.standardInput) {
+    // Standard input and named pipes are read here rather than by the libraries, so that
+    // interrupt() can wake a read that waits for a writer with nothing to say. Opening a named
+    // pipe waits for its writer, as a pipe does.
+    struct stat node {};
+    const bool namedPipe = !source.standardInput && source.format.empty() && ::stat(source.url.c_str(), &node) == 0 &&
+                           S_ISFIFO(node.st_mode);
+    if (namedPipe) {
+        while ((inputFd_ = ::open(source.url.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+        }
+        if (inputFd_ < 0) {
+            reason = mediaErrorText(AVERROR(errno));
+            return false;
+        }
+        ownsInput_ = true;
+    }
+    if (source.standardInput || namedPipe) {
         int wake[2];
         if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
             reason = mediaErrorText(AVERROR(errno));
@@ -185,11 +202,11 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
         wakeRead_ = wake[0];
         wakeWrite_ = wake[1];
         // A regular file given as standard input can go back; a pipe cannot.
-        inputSeekable = ::lseek(0, 0, SEEK_CUR) >= 0;
+        inputSeekable = ::lseek(inputFd_, 0, SEEK_CUR) >= 0;
         constexpr int bufferBytes = 1 << 16;
         auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
-        io_ = buffer ? avio_alloc_context(buffer, bufferBytes, 0, this, readStandardInput, nullptr,
-                                          inputSeekable ? seekStandardInput : nullptr)
+        io_ = buffer ? avio_alloc_context(buffer, bufferBytes, 0, this, readInput, nullptr,
+                                          inputSeekable ? seekInput : nullptr)
                      : nullptr;
         if (!io_) {
             av_free(buffer);
@@ -246,7 +263,7 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
         if (static_cast<int>(i) != streamIndex_)
             format_->streams[i]->discard = AVDISCARD_ALL;
     seekable_ = !live_ && format_->pb && (format_->pb->seekable & AVIO_SEEKABLE_NORMAL) &&
-                (!source.standardInput || inputSeekable);
+                (!io_ || inputSeekable);
     AVRational rate = stream_->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0)
         rate = stream_->r_frame_rate;
@@ -505,13 +522,13 @@ int MediaInput::interruptCallback(void* opaque)
     return static_cast<MediaInput*>(opaque)->interrupted_ ? 1 : 0;
 }
 
-int MediaInput::readStandardInput(void* opaque, std::uint8_t* buffer, int size)
+int MediaInput::readInput(void* opaque, std::uint8_t* buffer, int size)
 {
     auto* self = static_cast<MediaInput*>(opaque);
     for (;;) {
         if (self->interrupted_)
             return AVERROR_EXIT;
-        pollfd waits[2] = {{0, POLLIN, 0}, {self->wakeRead_, POLLIN, 0}};
+        pollfd waits[2] = {{self->inputFd_, POLLIN, 0}, {self->wakeRead_, POLLIN, 0}};
         if (::poll(waits, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -519,7 +536,7 @@ int MediaInput::readStandardInput(void* opaque, std::uint8_t* buffer, int size)
         }
         if (waits[1].revents != 0)
             return AVERROR_EXIT;
-        const ssize_t got = ::read(0, buffer, static_cast<std::size_t>(size));
+        const ssize_t got = ::read(self->inputFd_, buffer, static_cast<std::size_t>(size));
         if (got > 0)
             return static_cast<int>(got);
         if (got == 0)
@@ -529,13 +546,14 @@ int MediaInput::readStandardInput(void* opaque, std::uint8_t* buffer, int size)
     }
 }
 
-std::int64_t MediaInput::seekStandardInput(void*, std::int64_t offset, int whence)
+std::int64_t MediaInput::seekInput(void* opaque, std::int64_t offset, int whence)
 {
+    const int fd = static_cast<MediaInput*>(opaque)->inputFd_;
     if (whence == AVSEEK_SIZE) {
         struct stat status {};
-        return ::fstat(0, &status) == 0 ? status.st_size : AVERROR(errno);
+        return ::fstat(fd, &status) == 0 ? status.st_size : AVERROR(errno);
     }
-    const off_t reached = ::lseek(0, offset, whence & ~AVSEEK_FORCE);
+    const off_t reached = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
     return reached < 0 ? AVERROR(errno) : reached;
 }
 

@@ -101,8 +101,8 @@ private:
     Read fail(const std::string& what, int code);
     std::int64_t originOfStream() const;
     static int interruptCallback(void* opaque);
-    static int readStandardInput(void* opaque, std::uint8_t* buffer, int size);
-    static std::int64_t seekStandardInput(void* opaque, std::int64_t offset, int whence);
+    static int readInput(void* opaque, std::uint8_t* buffer, int size);
+    static std::int64_t seekInput(void* opaque, std::int64_t offset, int whence);
 
     std::string name_;
     std::string problem_;
@@ -134,9 +134,11 @@ private:
     std::int64_t time_ = 0;
     int badPackets_ = 0;
 
-    // Standard input is read through a buffer of our own, so that interrupt() can wake a read
-    // that waits on a pipe.
+    // Standard input and named pipes are read through a buffer of our own, so that interrupt()
+    // can wake a read that waits on a pipe.
     AVIOContext* io_ = nullptr;
+    int inputFd_ = 0;
+    bool ownsInput_ = false;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     std::atomic<bool> interrupted_{false};

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -172,11 +173,18 @@ TEST(MediaSource, FilesPlayAtTheirOwnRateAndLoop)
     EXPECT_FALSE(card.source().still());
 }
 
-// Standard input as a pipe that another thread fills; the test's process has it to itself.
-class PipedStandardInput {
+// A pipe that a thread of the test fills: standard input (the test's process has it to itself),
+// or a named pipe.
+class FedPipe {
 public:
-    PipedStandardInput()
+    explicit FedPipe(const std::string& namedPipe = "")
+        : path_(namedPipe)
     {
+        ::signal(SIGPIPE, SIG_IGN);
+        if (!path_.empty()) {
+            ::mkfifo(path_.c_str(), 0600);
+            return;
+        }
         int ends[2];
         if (::pipe(ends) != 0)
             return;
@@ -184,13 +192,16 @@ public:
         ::dup2(ends[0], 0);
         ::close(ends[0]);
         write_ = ends[1];
-        ::signal(SIGPIPE, SIG_IGN);
     }
-    ~PipedStandardInput()
+    ~FedPipe()
     {
-        // Standard input back first: a writer still waiting on the pipe then fails and ends.
-        ::dup2(saved_, 0);
-        ::close(saved_);
+        // The reading side goes first: a writer still waiting on the pipe then fails and ends.
+        if (path_.empty()) {
+            ::dup2(saved_, 0);
+            ::close(saved_);
+        } else if (const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK); reader >= 0) {
+            ::close(reader);
+        }
         if (writer_.joinable())
             writer_.join();
         close();
@@ -199,8 +210,10 @@ public:
     void feed(Bytes bytes, bool thenClose)
     {
         writer_ = std::thread([this, data = std::move(bytes), thenClose] {
+            if (!path_.empty())
+                write_ = ::open(path_.c_str(), O_WRONLY);
             std::size_t at = 0;
-            while (at < data.size()) {
+            while (write_ >= 0 && at < data.size()) {
                 const ssize_t n = ::write(write_, data.data() + at, data.size() - at);
                 if (n <= 0)
                     break;
@@ -218,6 +231,7 @@ public:
     }
 
 private:
+    std::string path_;
     int saved_ = -1;
     std::atomic<int> write_{-1};
     std::thread writer_;
@@ -240,7 +254,7 @@ TEST(MediaSource, AStreamThatEndsHoldsItsLastPicture)
     const Case cases[] = {{"a test source of five pictures", "lavfi:" + fiveFrames}, {"a stream on standard input", "-"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PipedStandardInput input;
+        FedPipe input;
         if (c.source == "-")
             input.feed(test::readBytes(dir / "stream.mkv"), true);
         MediaCard card(c.source);
@@ -257,23 +271,28 @@ TEST(MediaSource, AStreamThatEndsHoldsItsLastPicture)
 TEST(MediaSource, ASourceThatWaitsForDataEndsAtOnce)
 {
     TempDir dir;
-    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25", "-frames:v", "30", "-c:v", "ffv1", "-f",
-                         "matroska", "-y", dir / "stream.mkv"})
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25", "-frames:v", "3", "-f", "yuv4mpegpipe",
+                         "-y", dir / "stream.y4m"})
                   .status,
               0);
-    // Part of a stream, and then a pipe that stays open with nothing more in it.
-    Bytes part = test::readBytes(dir / "stream.mkv");
-    part.resize(part.size() / 2);
-    PipedStandardInput input;
-    input.feed(part, false);
-    std::string error;
-    std::unique_ptr<MediaSource> source = MediaSource::open("-", error);
-    ASSERT_NE(source, nullptr) << error;
-    auto ended = std::async(std::launch::async, [&] { source.reset(); });
-    const bool prompt = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    input.close();
-    ended.wait();
-    EXPECT_TRUE(prompt) << "closing the source waited for the pipe";
+    // A stream of fewer pictures than the source decodes ahead, of no stated length, and then a
+    // pipe that stays open with nothing more in it: the decoding thread waits in its read.
+    const Bytes part = test::readBytes(dir / "stream.y4m");
+    for (const std::string& name : {std::string("-"), dir / "named.pipe"}) {
+        SCOPED_TRACE(name);
+        FedPipe input(name == "-" ? "" : name);
+        input.feed(part, false);
+        std::string error;
+        std::unique_ptr<MediaSource> source = MediaSource::open(name, error);
+        ASSERT_NE(source, nullptr) << error;
+        // Time for the decoding thread to take what there is and wait for more.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        auto ended = std::async(std::launch::async, [&] { source.reset(); });
+        const bool prompt = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        input.close();
+        ended.wait();
+        EXPECT_TRUE(prompt) << "closing the source waited for the pipe";
+    }
 }
 
 TEST(MediaSource, SourcesThatCannotBeOpenedNameThemselvesAndTheReason)

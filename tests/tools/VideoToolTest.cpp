@@ -130,6 +130,23 @@ TEST(FromVideo, TheContainersTextsGoIntoTheHeader)
     EXPECT_EQ(movie.recorded, "09.06.1993 12:35:58");
 }
 
+TEST(FromVideo, StandardInputMayBeAFileOrAPipe)
+{
+    TempDir dir;
+    // An MP4 file is read back and forth; a Matroska stream straight through.
+    const std::string mp4 = makeVideo(dir, "clip.mp4", "testsrc2=size=320x240:rate=25");
+    ASSERT_EQ(runFfmpeg({"-i", mp4, "-c", "copy", "-y", dir / "clip.mkv"}).status, 0);
+    const std::string tool = shellQuote(ZENTAVIO_FLM_PROGRAM) + " from-video - " + shellQuote(dir / "m.flm");
+    for (const std::string& command : {tool + " < " + shellQuote(mp4), "cat " + shellQuote(dir / "clip.mkv") + " | " + tool}) {
+        SCOPED_TRACE(command);
+        const ProgramRun run = runProgram("sh", {"-c", command});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Movie movie = readMovie(dir / "m.flm");
+        EXPECT_EQ(movie.frames, 25);
+        EXPECT_EQ(movie.length, 100u);
+    }
+}
+
 // A movie of the test picture within the card's colours, made by from-video itself.
 struct VideoRoundTrip : ::testing::Test {
     VideoRoundTrip()
