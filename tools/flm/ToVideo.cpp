@@ -12,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -286,8 +287,11 @@ int toVideoCommand(const Arguments& args)
     if (encoder.priv_data && av_opt_find(encoder.priv_data, "row-mt", nullptr, 0, 0))
         av_opt_set_int(encoder.priv_data, "row-mt", 1, 0);
     if (quality >= 0) {
-        if (encoder.priv_data && av_opt_find(encoder.priv_data, "crf", nullptr, 0, 0)) {
-            av_opt_set_double(encoder.priv_data, "crf", quality, 0);
+        if (const AVOption* crf = encoder.priv_data ? av_opt_find(encoder.priv_data, "crf", nullptr, 0, 0) : nullptr) {
+            if (quality < crf->min || quality > crf->max || av_opt_set_double(encoder.priv_data, "crf", quality, 0) < 0)
+                return usageError("to-video", std::string("the ") + codec->name + " encoder takes a --crf from " +
+                                                  std::to_string(std::lround(std::max(crf->min, 0.0))) + " to " +
+                                                  std::to_string(std::lround(crf->max)));
         } else {
             encoder.flags |= AV_CODEC_FLAG_QSCALE;
             encoder.global_quality = static_cast<int>(FF_QP2LAMBDA * std::clamp(quality, 1.0, 31.0));
