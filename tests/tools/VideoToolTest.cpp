@@ -264,7 +264,10 @@ TEST(VideoCommands, WhatCannotBeDoneIsRefusedAndLeavesNothingBehind)
         std::string said;
     };
     const Case cases[] = {
-        {{"to-video", dir / "movie.flm", dir / "out.mov"}, 2, "must end in .mp4, .mkv, .webm or .avi"},
+        {{"to-video", dir / "movie.flm", dir / "out.mov"}, 2, "writes .mp4, .mkv, .webm or .avi files, not .mov"},
+        {{"to-video", dir / "movie.flm", dir / "out"}, 2, "must end in .mp4, .mkv, .webm or .avi"},
+        {{"to-video", dir / "movie.flm", "-"}, 2, "a video is written to a file"},
+        {{"from-video", clip, "-"}, 2, "a movie is written to a file"},
         {{"to-video", dir / "movie.flm", dir / "out.mp4", "--codec", "nonesuch"}, 2, "no video encoder nonesuch"},
         {{"to-video", dir / "movie.flm", dir / "out.webm", "--codec", "h264"}, 2, "WebM videos cannot hold h264"},
         {{"to-video", dir / "movie.flm", dir / "out.mp4", "--crf", "64"}, 2, "--crf needs a number"},
