@@ -28,9 +28,9 @@ TEST_P(CutCommand, CutsAndUpdatesHeaderBarCounterAndTitle)
     command(c.command);
     EXPECT_EQ(movie.frameCount(), c.framesAfter);
     EXPECT_EQ(movie.position(), c.positionAfter);
-    EXPECT_EQ(window().header.frameCount, c.framesAfter);
-    EXPECT_EQ(window().header.dataLength, std::uint32_t{c.framesAfter} * 32 * 16);
-    EXPECT_EQ(window().header.movieLength, 1000u * c.framesAfter / 10);
+    EXPECT_EQ(std::uint16_t{window().header.frameCount}, c.framesAfter);
+    EXPECT_EQ(std::uint32_t{window().header.dataLength}, std::uint32_t{c.framesAfter} * 32 * 16);
+    EXPECT_EQ(std::uint32_t{window().header.movieLength}, 1000u * c.framesAfter / 10);
     EXPECT_EQ(window().positionBar->rangeMaximum(), c.framesAfter);
     char counter[16];
     std::snprintf(counter, sizeof counter, "%03d/%03d", c.positionAfter, c.framesAfter);

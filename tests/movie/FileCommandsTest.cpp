@@ -133,7 +133,7 @@ TEST_P(OpenVersion, LoadsWithItsNotes)
     EXPECT_EQ(window().movie->height(), c.height);
     EXPECT_EQ(window().movie->frameCount(), c.frames);
     EXPECT_EQ(window().movie->length(), c.length);
-    EXPECT_EQ(window().header.movieLength, c.length);
+    EXPECT_EQ(std::uint32_t{window().header.movieLength}, c.length);
     EXPECT_EQ(frameByte(c.frames), c.lastFrameByte);
 }
 
@@ -162,8 +162,8 @@ TEST_F(FileCommands, Version0SwitchesSynchronousPlayOffAndKeepsItsOffsetsInMemor
     EXPECT_EQ(window().synchronousPlay, 0);
     EXPECT_FALSE(checked(311));
     EXPECT_EQ(window().header.fileVersion, 0);
-    EXPECT_EQ(window().header.dataLength, 480000u);
-    EXPECT_EQ(window().header.dataOffset, 608u);
+    EXPECT_EQ(std::uint32_t{window().header.dataLength}, 480000u);
+    EXPECT_EQ(std::uint32_t{window().header.dataOffset}, 608u);
     EXPECT_EQ(host.boxes[0].caption, "Man beachte...");
     EXPECT_EQ(host.boxes[0].flags, p::mbOk | p::mbIconExclamation);
 }
@@ -275,9 +275,9 @@ TEST_F(FileCommands, SaveRoundTripsByteForByte)
     EXPECT_TRUE(std::equal(in.begin() + 24, in.end(), out.begin() + 24));
     MovieHeader written;
     std::memcpy(&written, out.data(), sizeof written);
-    EXPECT_EQ(written.changedDate, packDate(2026, 12, 21));
-    EXPECT_EQ(written.changedTime, packTime(10, 11, 12));
-    EXPECT_EQ(written.recordedDate, packDate(1993, 6, 9));
+    EXPECT_EQ(std::uint16_t{written.changedDate}, packDate(2026, 12, 21));
+    EXPECT_EQ(std::uint16_t{written.changedTime}, packTime(10, 11, 12));
+    EXPECT_EQ(std::uint16_t{written.recordedDate}, packDate(1993, 6, 9));
     EXPECT_EQ(window().fileName, target);
     EXPECT_EQ(window().title(), "Zentavio v1.0 - out.flm (160x120x25)");
     EXPECT_FALSE(grayed(103));
@@ -301,7 +301,7 @@ TEST_F(FileCommands, SavingAnOldOrOddFileWritesTheCurrentLayout)
     ASSERT_EQ(out.size(), 608u + 3u * 64 * 48);
     MovieHeader written;
     std::memcpy(&written, out.data(), sizeof written);
-    EXPECT_EQ(written.dataOffset, 608u);
+    EXPECT_EQ(std::uint32_t{written.dataOffset}, 608u);
     EXPECT_EQ(written.fileVersion, 1);
     EXPECT_EQ(out[608], 8);
 

@@ -76,16 +76,16 @@ TEST(FlmReader, OpenChecksTheMagicAndTheWholeHeader)
         EXPECT_EQ(h.fileVersion, c.version);
         EXPECT_EQ(reader.oldVersion(), c.version == 0);
         EXPECT_EQ(reader.newerVersion(), c.version > 1);
-        EXPECT_EQ(h.frameWidth, c.width);
-        EXPECT_EQ(h.frameHeight, c.height);
-        EXPECT_EQ(h.frameCount, c.frames);
-        EXPECT_EQ(h.movieLength, c.length);
-        EXPECT_EQ(h.dataLength, c.dataLength);
-        EXPECT_EQ(h.dataOffset, 608u);
+        EXPECT_EQ(std::uint16_t{h.frameWidth}, c.width);
+        EXPECT_EQ(std::uint16_t{h.frameHeight}, c.height);
+        EXPECT_EQ(std::uint16_t{h.frameCount}, c.frames);
+        EXPECT_EQ(std::uint32_t{h.movieLength}, c.length);
+        EXPECT_EQ(std::uint32_t{h.dataLength}, c.dataLength);
+        EXPECT_EQ(std::uint32_t{h.dataOffset}, 608u);
         if (c.version == 0) {
             // The old layout has no stamps or texts: they are initHeader's.
-            EXPECT_EQ(h.recordedDate, packDate(2001, 2, 3));
-            EXPECT_EQ(h.changedTime, packTime(4, 5, 6));
+            EXPECT_EQ(std::uint16_t{h.recordedDate}, packDate(2001, 2, 3));
+            EXPECT_EQ(std::uint16_t{h.changedTime}, packTime(4, 5, 6));
             EXPECT_EQ(reader.dataStart(), 10u);
         }
     }

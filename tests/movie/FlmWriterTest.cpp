@@ -57,10 +57,10 @@ TEST(FlmWriter, SaveWritesTheHeaderWithItsStampsThenEveryFrame)
     EXPECT_EQ(0, std::memcmp(file.data() + 608, frames.data(), frames.size()));
 
     // The header in memory carries the change stamps, and the file holds it byte for byte.
-    EXPECT_EQ(header.changedDate, packDate(2024, 3, 17));
-    EXPECT_EQ(header.changedTime, packTime(10, 20, 31));
-    EXPECT_EQ(header.recordedDate, 19213);
-    EXPECT_EQ(header.recordedTime, 29821);
+    EXPECT_EQ(std::uint16_t{header.changedDate}, packDate(2024, 3, 17));
+    EXPECT_EQ(std::uint16_t{header.changedTime}, packTime(10, 20, 31));
+    EXPECT_EQ(std::uint16_t{header.recordedDate}, 19213);
+    EXPECT_EQ(std::uint16_t{header.recordedTime}, 29821);
     EXPECT_EQ(0, std::memcmp(file.data(), &header, 608));
     EXPECT_EQ(dir.names(), std::set<std::string>{"m.flm"});
 }
@@ -145,7 +145,7 @@ TEST(FlmWriter, EveryFileIsSavedConsistentInVersion1)
         EXPECT_EQ(get32(out, 600), frameData);
         EXPECT_EQ(get32(out, 604), 608u);
         EXPECT_EQ(Bytes(out.begin() + 608, out.end()), expected);
-        EXPECT_EQ(writer.writtenHeader().dataLength, frameData);
+        EXPECT_EQ(std::uint32_t{writer.writtenHeader().dataLength}, frameData);
         for (std::size_t i = c.frameBytesFromFile; i < expected.size(); ++i)
             ASSERT_EQ(expected[i], 0) << "byte " << i;
     }
@@ -258,8 +258,8 @@ TEST(FlmWriter, MoviesMadeFrameByFrameGetTheirCountInTheHeader)
     FlmReader reader;
     ASSERT_EQ(reader.open(dir / "m.flm"), FlmStatus::ok);
     EXPECT_TRUE(reader.consistent());
-    EXPECT_EQ(reader.header().frameCount, 100);
-    EXPECT_EQ(reader.header().movieLength, 300u);
+    EXPECT_EQ(std::uint16_t{reader.header().frameCount}, 100);
+    EXPECT_EQ(std::uint32_t{reader.header().movieLength}, 300u);
     const Bytes file = readBytes(dir / "m.flm");
     EXPECT_EQ(Bytes(file.begin() + 608, file.end()), frames);
 }

@@ -74,21 +74,21 @@ TEST(MovieHeader, InitHeaderWithoutStoreGivesDefaultsAndStampsOfNow)
     initHeader(header, nullptr);
     EXPECT_EQ(std::string(header.magic, 3), "FLM");
     EXPECT_EQ(header.fileVersion, 1);
-    EXPECT_EQ(header.frameWidth, 0);
-    EXPECT_EQ(header.frameHeight, 0);
-    EXPECT_EQ(header.frameCount, 0);
-    EXPECT_EQ(header.movieLength, 0u);
-    EXPECT_EQ(header.dataLength, 0u);
+    EXPECT_EQ(std::uint16_t{header.frameWidth}, 0);
+    EXPECT_EQ(std::uint16_t{header.frameHeight}, 0);
+    EXPECT_EQ(std::uint16_t{header.frameCount}, 0);
+    EXPECT_EQ(std::uint32_t{header.movieLength}, 0u);
+    EXPECT_EQ(std::uint32_t{header.dataLength}, 0u);
     EXPECT_EQ(header.formatTag, 16);
     EXPECT_EQ(header.reserved, 0);
-    EXPECT_EQ(header.recordedDate, 19213);
-    EXPECT_EQ(header.changedDate, 19213);
-    EXPECT_EQ(header.recordedTime, 29821);
-    EXPECT_EQ(header.changedTime, 29821);
+    EXPECT_EQ(std::uint16_t{header.recordedDate}, 19213);
+    EXPECT_EQ(std::uint16_t{header.changedDate}, 19213);
+    EXPECT_EQ(std::uint16_t{header.recordedTime}, 29821);
+    EXPECT_EQ(std::uint16_t{header.changedTime}, 29821);
     EXPECT_EQ(headerText(header.author), "");
     EXPECT_EQ(headerText(header.company), "");
     EXPECT_EQ(headerText(header.information), "");
-    EXPECT_EQ(header.dataOffset, 608u);
+    EXPECT_EQ(std::uint32_t{header.dataOffset}, 608u);
 }
 
 TEST(MovieHeader, InitHeaderTakesTheStoreFigures)
@@ -97,11 +97,11 @@ TEST(MovieHeader, InitHeaderTakesTheStoreFigures)
     store.setLength(1234);
     MovieHeader header;
     initHeader(header, &store);
-    EXPECT_EQ(header.frameWidth, 160);
-    EXPECT_EQ(header.frameHeight, 120);
-    EXPECT_EQ(header.frameCount, 25);
-    EXPECT_EQ(header.movieLength, 1234u);
-    EXPECT_EQ(header.dataLength, 480'000u);
+    EXPECT_EQ(std::uint16_t{header.frameWidth}, 160);
+    EXPECT_EQ(std::uint16_t{header.frameHeight}, 120);
+    EXPECT_EQ(std::uint16_t{header.frameCount}, 25);
+    EXPECT_EQ(std::uint32_t{header.movieLength}, 1234u);
+    EXPECT_EQ(std::uint32_t{header.dataLength}, 480'000u);
 }
 
 TEST(MovieHeader, TextsEndAtTheirFieldWhateverTheBytes)

@@ -36,9 +36,9 @@ TEST_F(Recording, FillsEveryFrameFromTheCardAndMeasuresTheRun)
     EXPECT_GE(took, 11u * 40'000);
     EXPECT_LE(took, 14u * 40'000);
     EXPECT_NEAR(movie.length(), 40, 6) << "ten periods of 40 ms, in hundredths";
-    EXPECT_EQ(window().header.movieLength, movie.length());
-    EXPECT_EQ(window().header.recordedDate, packDate(1993, 6, 9));
-    EXPECT_EQ(window().header.recordedTime, packTime(14, 35, 58));
+    EXPECT_EQ(std::uint32_t{window().header.movieLength}, movie.length());
+    EXPECT_EQ(std::uint16_t{window().header.recordedDate}, packDate(1993, 6, 9));
+    EXPECT_EQ(std::uint16_t{window().header.recordedTime}, packTime(14, 35, 58));
     EXPECT_EQ(movie.position(), 4) << "recording leaves the position";
     EXPECT_EQ(window().counterText->text(), "004/010");
     EXPECT_EQ(window().buttons[buttonRec].isPressed, 0);

@@ -390,8 +390,8 @@ TEST(FlmToolRoundTrip, Y4mThroughTheCardFormatKeepsThePicture)
         // 10 frames at 25 a second: 40 hundredths, and back to 25 frames a second.
         FlmReader reader;
         ASSERT_EQ(reader.open(dir / "m.flm"), FlmStatus::ok);
-        EXPECT_EQ(reader.header().frameCount, 10);
-        EXPECT_EQ(reader.header().movieLength, 40u);
+        EXPECT_EQ(std::uint16_t{reader.header().frameCount}, 10);
+        EXPECT_EQ(std::uint32_t{reader.header().movieLength}, 40u);
         EXPECT_EQ(reader.header().fileVersion, 1);
         EXPECT_TRUE(reader.consistent());
         const std::string header = "YUV4MPEG2 W384 H288 F25:1 Ip A1:1 C420jpeg XCOLORRANGE=LIMITED\n";
@@ -413,9 +413,9 @@ TEST(FlmToolRoundTrip, LargerPicturesAreCroppedCentredAndTheRateBecomesTheLength
     ASSERT_EQ(tool({"from-y4m", dir / "in.y4m", dir / "m.flm"}).status, 0);
     FlmReader reader;
     ASSERT_EQ(reader.open(dir / "m.flm"), FlmStatus::ok);
-    EXPECT_EQ(reader.header().frameWidth, 384);
-    EXPECT_EQ(reader.header().frameHeight, 288);
-    EXPECT_EQ(reader.header().movieLength, 23u); // 7 x 1001 / 300
+    EXPECT_EQ(std::uint16_t{reader.header().frameWidth}, 384);
+    EXPECT_EQ(std::uint16_t{reader.header().frameHeight}, 288);
+    EXPECT_EQ(std::uint32_t{reader.header().movieLength}, 23u); // 7 x 1001 / 300
     Bytes frame(384 * 288);
     ASSERT_TRUE(reader.readFrame(7, frame.data()));
     // Only the white box is left: every pixel has full luminance.
@@ -431,8 +431,8 @@ TEST(FlmToolRoundTrip, LargerPicturesAreCroppedCentredAndTheRateBecomesTheLength
                       "-y", dir / "small.y4m"}).status, 0);
     ASSERT_EQ(tool({"from-y4m", dir / "small.y4m", dir / "small.flm"}).status, 0);
     ASSERT_EQ(reader.open(dir / "small.flm"), FlmStatus::ok);
-    EXPECT_EQ(reader.header().frameWidth, 144);
-    EXPECT_EQ(reader.header().frameHeight, 20);
+    EXPECT_EQ(std::uint16_t{reader.header().frameWidth}, 144);
+    EXPECT_EQ(std::uint16_t{reader.header().frameHeight}, 20);
     ASSERT_EQ(tool({"to-y4m", "--444", dir / "small.flm", dir / "small444.y4m"}).status, 0);
     const ProgramRun decoded = ffmpeg({"-i", dir / "small444.y4m", "-f", "rawvideo", "-y", dir / "raw.yuv"});
     ASSERT_EQ(decoded.status, 0) << decoded.err;

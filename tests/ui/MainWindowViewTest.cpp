@@ -188,7 +188,7 @@ TEST_F(WindowFace, EachButtonSendsItsCommand)
     p::ScopedFixedDateTime now({1993, 6, 9, 14, 35, 58});
     host.click(window(), 15 + 66 * 5 + 30, 360); // REC
     pump();
-    EXPECT_EQ(window().header.recordedTime, packTime(14, 35, 58)) << "a recording ran";
+    EXPECT_EQ(std::uint16_t{window().header.recordedTime}, packTime(14, 35, 58)) << "a recording ran";
 }
 
 TEST_F(WindowFace, DoubleClickDoesNotPressTwice)

@@ -141,9 +141,9 @@ TEST_F(MovieOptions, NewMovieOfTheChosenShape)
     EXPECT_EQ(window().movie->frameCount(), 20);
     EXPECT_FLOAT_EQ(window().frameRate, 6.25f);
     EXPECT_EQ(window().fileName, "NONAME.FLM");
-    EXPECT_EQ(window().header.frameWidth, 320);
-    EXPECT_EQ(window().header.frameCount, 20);
-    EXPECT_EQ(window().header.dataLength, 320u * 240 * 20);
+    EXPECT_EQ(std::uint16_t{window().header.frameWidth}, 320);
+    EXPECT_EQ(std::uint16_t{window().header.frameCount}, 20);
+    EXPECT_EQ(std::uint32_t{window().header.dataLength}, 320u * 240 * 20);
     EXPECT_EQ(window().title(), "Zentavio v1.0 - NONAME.FLM (320x240x20)");
     EXPECT_EQ(window().positionBar->rangeMaximum(), 20);
     EXPECT_FALSE(grayed(104));
