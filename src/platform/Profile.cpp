@@ -100,14 +100,11 @@ std::string profilePath()
 {
     if (const char* path = std::getenv("WININI"); path && *path)
         return path;
-    std::string base;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        base = config;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.config";
-    else
-        base = ".";
-    return base + "/zentavio/win.ini";
+        return std::string(config) + "/zentavio/win.ini";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/zentavio/win.ini";
+    return "./zentavio/win.ini";
 }
 
 std::string getProfileString(std::string_view section, std::string_view key, std::string_view fallback,

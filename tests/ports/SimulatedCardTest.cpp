@@ -187,9 +187,9 @@ TEST_F(SimulatedCardTest, ReadoutFramesThePictureWithBlack)
         return line;
     };
     const auto groupsOf = [](const std::uint8_t* group, std::size_t count) {
-        Picture bytes;
+        Picture bytes(count * 4);
         for (std::size_t k = 0; k < count; ++k)
-            bytes.insert(bytes.end(), group, group + 4);
+            std::copy(group, group + 4, bytes.begin() + static_cast<std::ptrdiff_t>(k * 4));
         return bytes;
     };
 

@@ -36,10 +36,19 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
                              const std::string& input = "/dev/null")
 {
     TempDir capture;
-    std::string command = prefix + " exec " + shellQuote(program);
-    for (const std::string& arg : args)
-        command += " " + shellQuote(arg);
-    command += " >" + shellQuote(capture / "out") + " 2>" + shellQuote(capture / "err") + " <" + shellQuote(input);
+    std::string command = prefix;
+    command += " exec ";
+    command += shellQuote(program);
+    for (const std::string& arg : args) {
+        command += ' ';
+        command += shellQuote(arg);
+    }
+    command += " >";
+    command += shellQuote(capture / "out");
+    command += " 2>";
+    command += shellQuote(capture / "err");
+    command += " <";
+    command += shellQuote(input);
     const int raw = std::system(command.c_str());
     ProgramRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -155,12 +155,12 @@ inline Bytes flmFile(const FlmFields& fields, const Bytes& data)
 // The old layout: magic, version 0, half the width, height, count, then the frames.
 inline Bytes flmFileVersion0(std::uint16_t widthField, std::uint16_t height, std::uint16_t frames, const Bytes& data)
 {
-    Bytes bytes(10, 0);
+    Bytes bytes(10 + data.size(), 0);
     std::memcpy(bytes.data(), "FLM", 3);
     put16(bytes, 4, widthField);
     put16(bytes, 6, height);
     put16(bytes, 8, frames);
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), bytes.begin() + 10);
     return bytes;
 }
 

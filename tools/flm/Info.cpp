@@ -79,7 +79,10 @@ std::string escapeLine(const std::string& text)
 
 std::string jsonString(const std::string& text)
 {
-    return "\"" + escaped(text, true) + "\"";
+    std::string quoted(1, '"');
+    quoted += escaped(text, true);
+    quoted += '"';
+    return quoted;
 }
 
 std::string infoText(const FlmReader& reader)
