@@ -20,7 +20,7 @@ const char* flmStatusText(FlmStatus status)
     case FlmStatus::lockFailed:
         return "the movie's memory cannot be accessed";
     case FlmStatus::cannotCreate:
-        return "the file cannot be created (permission denied)";
+        return "the file cannot be created";
     case FlmStatus::diskFull:
         return "the disk is full, the file was not written";
     case FlmStatus::tooLarge:

@@ -1,12 +1,13 @@
 #include "movie/FlmReader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/FileAccess.h"
 
 namespace zentavio {
 namespace {
@@ -63,10 +64,15 @@ FlmStatus FlmReader::open(const std::string& path)
 {
     close();
     problem_.clear();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    error_ = 0;
+    // Named pipes, devices and directories are refused before anything waits on them.
+    fd_ = platform::openRegularFile(path, error_);
     struct stat file {};
-    if (fd_ < 0 || ::fstat(fd_, &file) != 0 || !S_ISREG(file.st_mode)) {
+    if (fd_ < 0 || ::fstat(fd_, &file) != 0) {
+        if (error_ == 0)
+            error_ = errno;
         close();
+        problem_ = platform::fileErrorText(error_);
         return FlmStatus::cannotOpen;
     }
     fileSize_ = static_cast<std::uint64_t>(file.st_size);

@@ -21,7 +21,8 @@ public:
     FlmReader(const FlmReader&) = delete;
     FlmReader& operator=(const FlmReader&) = delete;
 
-    // cannotOpen: the file cannot be opened or is no regular file. badFormat: the first three
+    // cannotOpen: the file cannot be opened or is no regular file (error() and problem() say
+    // why; a named pipe or a device is refused without waiting on it). badFormat: the first three
     // bytes are not "FLM", or the frame size is 0 or beyond the card's 384 x 288 picture. On
     // success header() holds the movie's facts: a version-0 header is converted (width doubled,
     // 12 frames a second, data from offset 10, the rest as initHeader sets it), a header cut
@@ -43,8 +44,10 @@ public:
     const MovieHeader& header() const { return header_; }
     bool oldVersion() const { return header_.fileVersion == 0; }
     bool newerVersion() const { return header_.fileVersion > 1; }
-    // Why open() answered badFormat, in English.
+    // Why open() answered badFormat or cannotOpen, in English.
     const std::string& problem() const { return problem_; }
+    // Why open() answered cannotOpen: an errno value or a platform::FileRefusal.
+    int error() const { return error_; }
 
     std::uint64_t fileSize() const { return fileSize_; }
     // Where the frame data starts in the file: dataOffset, or 10 for version 0.
@@ -66,6 +69,7 @@ private:
     std::uint64_t fileSize_ = 0;
     std::uint64_t dataStart_ = 0;
     std::string problem_;
+    int error_ = 0;
 };
 
 } // namespace zentavio

@@ -46,6 +46,9 @@ public:
     // Removes the new file.
     void abandon();
 
+    // The errno behind the last cannotCreate or diskFull.
+    int error() const { return file_.error(); }
+
     // The header as written (or as it will be written by commit()).
     const MovieHeader& writtenHeader() const { return header_; }
     MovieHeader& writtenHeader() { return header_; }

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/FileAccess.h"
 #include "platform/MessageQueue.h"
 
 namespace zentavio::platform {
@@ -7,6 +8,9 @@ namespace zentavio::platform {
 Application::Application(std::string name, std::vector<std::string> arguments, int show, bool previousInstance)
     : showCommand(show), name_(std::move(name)), arguments_(std::move(arguments)), previousInstance_(previousInstance)
 {
+    // A save beyond the file-size limit then fails as on a full disk and says so; the movie in
+    // memory stays.
+    failWritesBeyondFileSizeLimit();
 }
 
 Application::~Application() = default;

@@ -1,12 +1,21 @@
 #include "platform/Profile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "platform/FileAccess.h"
 
 namespace zentavio::platform {
 namespace {
+
+// Far more than any profile holds.
+constexpr std::uint64_t maxProfileBytes = std::uint64_t{1} << 20;
 
 std::string lower(std::string_view text)
 {
@@ -110,19 +119,29 @@ std::string profilePath()
 std::string getProfileString(std::string_view section, std::string_view key, std::string_view fallback,
                              int maxCharacters)
 {
-    std::ifstream in(profilePath());
-    if (!in) {
+    // A profile is a few lines; the bound keeps a huge file from filling memory, and only a
+    // regular file is read at all (a named pipe would wait, /dev/zero would never end).
+    const std::string path = profilePath();
+    std::vector<std::uint8_t> bytes;
+    int error = 0;
+    if (!readRegularFile(path, maxProfileBytes, bytes, error)) {
+        // No profile is usual; one that is there but cannot be read is worth a word.
+        if (error != ENOENT)
+            std::fprintf(stderr, "zentavio: %s: %s; the language follows the locale\n", path.c_str(),
+                         fileErrorText(error).c_str());
         if (lower(section) == "intl" && lower(key) == "slanguage")
             if (std::optional<std::string> language = localeLanguage())
                 return cut(*language, maxCharacters);
         return cut(std::string(fallback), maxCharacters);
     }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const std::string wantedSection = lower(section);
     const std::string wantedKey = lower(key);
-    std::string line;
     bool inSection = false;
-    while (std::getline(in, line)) {
-        const std::string t = trim(line);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string t = trim(text.substr(at, end - at));
+        at = end + 1;
         if (t.empty() || t[0] == ';')
             continue;
         if (t.front() == '[') {

@@ -12,7 +12,8 @@
 namespace zentavio::platform {
 
 // The value of `key` in `section` (names compare without regard to case), or `fallback` when
-// there is none; at most maxCharacters characters.
+// there is none; at most maxCharacters characters. Only the first MiB of the file is read, and
+// only a regular file: anything else counts as no file, with a line on standard error.
 std::string getProfileString(std::string_view section, std::string_view key, std::string_view fallback,
                              int maxCharacters);
 

@@ -8,10 +8,33 @@
 #include "ports/VideoFile.h"
 #include "video/MediaInput.h"
 
-#include <filesystem>
-#include <fstream>
+#include <unistd.h>
+
+#include "platform/FileAccess.h"
 
 namespace zentavio {
+namespace {
+
+// The first bytes of a regular file, read without waiting on anything. A named pipe or a device
+// is not looked into (bytes read from a pipe would be lost): it goes to FFmpeg's source, which
+// reads such streams and says itself what is wrong with a path it cannot open.
+void readMagic(const std::string& path, char (&magic)[9])
+{
+    int reason = 0;
+    const int fd = platform::openRegularFile(path, reason);
+    if (fd < 0)
+        return;
+    std::size_t have = 0;
+    while (have < sizeof magic) {
+        const ssize_t got = ::read(fd, magic + have, sizeof magic - have);
+        if (got <= 0)
+            break;
+        have += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+}
+
+} // namespace
 
 std::unique_ptr<PortIo> openCard(const CardOptions& options, std::string& error)
 {
@@ -25,17 +48,14 @@ std::unique_ptr<PortIo> openCard(const CardOptions& options, std::string& error)
     }
     if (options.sourcePath.empty())
         return std::make_unique<SimulatedCard>(std::make_unique<TestPicture>());
-    // A BMP picture ("BM") and a Y4M file ("YUV4MPEG2") are read by the card's own readers;
-    // devices, pipes, standard input, the libraries' test sources and every other file go to
-    // FFmpeg's. Only a regular file is looked into first: bytes read from a pipe would be lost.
+    // A BMP picture ("BM") and a Y4M file ("YUV4MPEG2") are read by the card's own readers, which
+    // take regular files only; devices, pipes, standard input, the libraries' test sources and
+    // every other file go to FFmpeg's.
     std::unique_ptr<CardSource> source;
     const MediaName name = parseMediaName(options.sourcePath);
     char magic[9] = {};
-    std::error_code ignored;
-    if (name.format.empty() && !name.standardInput && std::filesystem::is_regular_file(options.sourcePath, ignored)) {
-        std::ifstream in(options.sourcePath, std::ios::binary);
-        in.read(magic, sizeof magic);
-    }
+    if (name.format.empty() && !name.standardInput)
+        readMagic(options.sourcePath, magic);
     if (magic[0] == 'B' && magic[1] == 'M')
         source = StillPicture::open(options.sourcePath, error);
     else if (std::string(magic, 9) == "YUV4MPEG2")

@@ -1,21 +1,26 @@
 #include "ports/StillPicture.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/FileAccess.h"
 #include "platform/ImageFile.h"
 #include "ports/PictureFit.h"
 
 namespace zentavio {
+namespace {
+
+// The largest picture the bitmap reader takes, 32 bits a pixel, with room for its headers.
+constexpr std::uint64_t maxPictureFileBytes =
+    std::uint64_t{platform::maxImageSide} * platform::maxImageSide * 4 + 65536;
+
+} // namespace
 
 std::unique_ptr<StillPicture> StillPicture::open(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::vector<std::uint8_t> bytes;
+    int reason = 0;
+    if (!platform::readRegularFile(path, maxPictureFileBytes, bytes, reason)) {
+        error = path + ": " + platform::fileErrorText(reason);
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::optional<platform::Image> image = platform::decodeBmp(bytes);
     if (!image) {
         error = path + " is no bitmap picture this program reads (uncompressed BMP of 1, 4, 8, 24 or 32 bits)";

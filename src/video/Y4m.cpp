@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/FileAccess.h"
+
 namespace zentavio {
 namespace {
 
@@ -249,11 +251,19 @@ Y4mStatus Y4mReader::open(const std::string& path)
     if (path == "-") {
         file_ = stdin;
     } else {
-        file_ = std::fopen(path.c_str(), "rb");
-        ownsFile_ = file_ != nullptr;
+        // A named pipe or a device is refused before anything waits on it.
+        int error = 0;
+        const int fd = platform::openRegularFile(path, error);
+        if (fd < 0)
+            return fail(Y4mStatus::cannotOpen, platform::fileErrorText(error));
+        file_ = ::fdopen(fd, "rb");
+        if (!file_) {
+            const std::string reason = platform::fileErrorText(errno);
+            ::close(fd);
+            return fail(Y4mStatus::cannotOpen, reason);
+        }
+        ownsFile_ = true;
     }
-    if (!file_)
-        return fail(Y4mStatus::cannotOpen, y4mStatusText(Y4mStatus::cannotOpen));
     std::string line;
     bool ended = false;
     if (!readLine(line, maxHeaderLine, ended) || line.compare(0, 9, streamMagic) != 0 ||

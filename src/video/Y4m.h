@@ -132,7 +132,8 @@ public:
     Y4mReader(const Y4mReader&) = delete;
     Y4mReader& operator=(const Y4mReader&) = delete;
 
-    // Opens a file, or standard input for "-", and reads the stream header.
+    // Opens a file, or standard input for "-", and reads the stream header. Only regular files
+    // are opened (cannotOpen for anything else, with the reason in problem()).
     Y4mStatus open(const std::string& path);
     void close();
 

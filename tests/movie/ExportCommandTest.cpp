@@ -52,6 +52,22 @@ TEST_F(ExportCommand, AllFramesGoLastToFirstUnderNumberedNames)
     EXPECT_EQ(host.fileDialogs.back().templateNumber, 3003);
 }
 
+TEST_F(ExportCommand, AnExportBeyondTheFileSizeLimitLeavesTheEarlierFile)
+{
+    test::writeBytes(folder / "one.bmp", {1, 2, 3});
+    std::fflush(nullptr);
+    // A 384 x 288 picture takes 331,830 bytes; the program may write files of 100 KB only.
+    const int result = test::runWithFileSizeLimit(100'000, [&] {
+        start();
+        giveMovie(384, 288, 2);
+        chooseAndSave(false, false, folder / "one.bmp");
+        return host.boxes.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << "-1: the process was killed";
+    EXPECT_EQ(test::readBytes(folder / "one.bmp"), (test::Bytes{1, 2, 3}));
+    EXPECT_EQ(files(), std::vector<std::string>{"one.bmp"});
+}
+
 TEST_F(ExportCommand, SameBytesAsTheExportModule)
 {
     start();

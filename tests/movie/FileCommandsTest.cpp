@@ -346,20 +346,23 @@ TEST_F(FileCommands, SaveIntoADirectoryNameIsRefused)
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
 }
 
-TEST_F(FileCommands, FailedSaveKeepsThePreviousFile)
+TEST_F(FileCommands, SaveBeyondTheFileSizeLimitSaysTheDiskIsFullAndKeepsEverything)
 {
-    start();
     const std::string path = write(version1(384, 288, 4), "keep.flm");
-    open(path);
     const auto before = test::readBytes(path);
     std::fflush(nullptr);
-    // A disk that takes only 100 KB more: the save comes short.
+    // The program runs under a file-size limit of 100 KB ("ulimit -f"): the save comes short.
     const int reported = test::runWithFileSizeLimit(100'000, [&] {
+        start();
+        open(path);
+        const FrameStore* movie = window().movie;
         host.boxes.clear();
         command(103);
-        return host.boxes.size() == 1 && host.boxes[0].text == "Diskette/Platte/Medium voll!" ? 0 : 1;
+        const bool box = host.boxes.size() == 1 && host.boxes[0].text == "Diskette/Platte/Medium voll!";
+        const bool kept = window().movie == movie && movie->frameCount() == 4 && frameByte(1) == 8 && frameByte(4) == 32;
+        return box && kept ? 0 : 1;
     });
-    EXPECT_EQ(reported, 0) << "the disk-full box was shown";
+    EXPECT_EQ(reported, 0) << "the disk-full box was shown and the movie kept (-1: the process was killed)";
     EXPECT_EQ(test::readBytes(path), before);
     EXPECT_EQ(folder.names(), (std::set<std::string>{"keep.flm", "win.ini"})) << "nothing else left behind";
 }

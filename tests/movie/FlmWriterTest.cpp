@@ -6,6 +6,7 @@
 
 #include "movie/FlmReader.h"
 #include "platform/DateTime.h"
+#include "platform/FileAccess.h"
 #include "support/TestFiles.h"
 
 namespace zentavio {
@@ -169,6 +170,7 @@ TEST(FlmWriter, AFailedSaveKeepsThePreviousFileAndLeavesNothingElse)
     for (const Case& c : {Case{"header", 300}, Case{"frames", 1'000'000}}) {
         SCOPED_TRACE(c.name);
         const int status = runWithFileSizeLimit(c.limit, [&] {
+            platform::failWritesBeyondFileSizeLimit();
             MovieHeader copy = header;
             return static_cast<int>(saveMovie(dir / "m.flm", copy, movie));
         });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileAccess.h"
 #include "platform/Memory.h"
 #include "support/TestFiles.h"
 #include "video/ColorTable.h"
@@ -113,7 +114,10 @@ TEST_F(ExportFixture, AFailedExportLeavesNoFileAndKeepsAnEarlierOne)
     EXPECT_TRUE(dir.names().empty());
 
     writeBytes(dir / "x.bmp", {1, 2, 3});
-    const int result = runWithFileSizeLimit(3000, [&] { return exportFrame(dir / "x.bmp", &movie, table.data(), 15) & 0xFF; });
+    const int result = runWithFileSizeLimit(3000, [&] {
+        platform::failWritesBeyondFileSizeLimit();
+        return exportFrame(dir / "x.bmp", &movie, table.data(), 15) & 0xFF;
+    });
     EXPECT_EQ(result, 0xFF);
     EXPECT_EQ(readBytes(dir / "x.bmp"), (Bytes{1, 2, 3}));
     EXPECT_EQ(dir.names(), std::set<std::string>{"x.bmp"});

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileAccess.h"
 #include "support/TestFiles.h"
 
 namespace zentavio::platform {
@@ -98,6 +99,7 @@ TEST(ReplacementFile, AWriteBeyondTheFileSizeLimitFails)
 {
     TempDir dir;
     const int result = runWithFileSizeLimit(1000, [&] {
+        failWritesBeyondFileSizeLimit();
         ReplacementFile file;
         const std::vector<char> bytes(5000, 'x');
         return file.create(dir / "t") && !file.write(bytes.data(), bytes.size()) && file.error() == EFBIG ? 0 : 1;

@@ -165,12 +165,14 @@ inline Bytes flmFileVersion0(std::uint16_t widthField, std::uint16_t height, std
 }
 
 // Runs `work` in a child process whose files may not grow beyond `limit` bytes, as on a nearly
-// full disk; the child's exit status is `work`'s result (0 to 255).
+// full disk; the child's exit status is `work`'s result (0 to 255), -1 when a signal ended it.
+// The child starts with the system's default for SIGXFSZ, which ends a process that writes
+// beyond the limit: what `work` runs has to see to that itself, as the programs do.
 inline int runWithFileSizeLimit(std::uint64_t limit, const std::function<int()>& work)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        ::signal(SIGXFSZ, SIG_DFL);
         rlimit lim{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &lim);
         ::_exit(work() & 0xFF);

@@ -212,7 +212,7 @@ TEST_F(FlmToolFixture, FilesTheRecorderRefusesAreRefusedWithTheSameReason)
         std::string reason;
     };
     const Case cases[] = {
-        {dir / "missing.flm", "does not exist"},
+        {dir / "missing.flm", "No such file or directory"},
         {dir / "flx.flm", "bad file format"},
         {dir / "wide.flm", "bad file format"},
         {dir / "empty.flm", "no frames"},
@@ -534,20 +534,24 @@ TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
     // Noise compresses badly, so its PNG pictures are large too.
     const FlmFields noise = flmFields(48, 32, 3);
     writeBytes(dir / "noise.flm", flmFile(noise, patternData(48 * 32 * 3)));
-    // Files may not grow beyond one block; the signal is ignored, so writes fail with an error.
-    const std::string limited = "trap '' XFSZ; ulimit -f 1;";
+    const std::string stream = "YUV4MPEG2 W64 H32 C444\nFRAME\n" + std::string(64 * 32 * 3, 'a');
+    writeBytes(dir / "in.y4m", Bytes(stream.begin(), stream.end()));
+    // Files may not grow beyond one block of 512 bytes, as a shell's "ulimit -f 1" has it.
+    const std::string limited = "ulimit -f 1;";
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"to-y4m", dir / "movie.flm", dir / "keep.y4m"},
              {"upgrade", dir / "movie.flm", dir / "keep.flm"},
+             {"from-y4m", dir / "in.y4m", dir / "keep.flm"},
              {"export", dir / "movie.flm", dir / "keep.bmp", "--frame", "2"},
              {"export", "--png", dir / "noise.flm", dir / "keep.png"}}) {
         const std::string& kept = args.back() == "2" ? args[2] : args.back();
         writeBytes(kept, {7, 7, 7});
         const ProgramRun run = tool(args, limited);
-        EXPECT_EQ(run.status, 1) << args[0];
-        EXPECT_NE(run.err.find(kept), std::string::npos) << run.err;
+        EXPECT_EQ(run.status, 1) << args[0] << " (-1: killed by a signal)";
+        EXPECT_NE(run.err.find(kept + ": File too large"), std::string::npos) << run.err;
         EXPECT_EQ(readBytes(kept), (Bytes{7, 7, 7}));
-        EXPECT_EQ(dir.names(), (std::set<std::string>{"movie.flm", "noise.flm", std::filesystem::path(kept).filename()}));
+        EXPECT_EQ(dir.names(),
+                  (std::set<std::string>{"movie.flm", "noise.flm", "in.y4m", std::filesystem::path(kept).filename()}));
         std::filesystem::remove(kept);
     }
 }

@@ -271,7 +271,7 @@ TEST(VideoCommands, WhatCannotBeDoneIsRefusedAndLeavesNothingBehind)
         {{"to-video", dir / "movie.flm", dir / "out.mp4", "--codec", "nonesuch"}, 2, "no video encoder nonesuch"},
         {{"to-video", dir / "movie.flm", dir / "out.webm", "--codec", "h264"}, 2, "WebM videos cannot hold h264"},
         {{"to-video", dir / "movie.flm", dir / "out.mp4", "--crf", "64"}, 2, "--crf needs a number"},
-        {{"to-video", dir / "missing.flm", dir / "out.mp4"}, 1, dir / "missing.flm: the file does not exist"},
+        {{"to-video", dir / "missing.flm", dir / "out.mp4"}, 1, dir / "missing.flm: No such file or directory"},
         {{"from-video", clip, dir / "out.flm", "--size", "100x100"}, 2, "--size needs WxH"},
         {{"from-video", clip, dir / "out.flm", "--rate", "0"}, 2, "--rate needs frames a second"},
         {{"from-video", clip, dir / "out.flm", "--start", "soon"}, 2, "--start needs a time"},

@@ -25,6 +25,7 @@
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
 #include "movie/FrameExport.h"
+#include "platform/FileAccess.h"
 #include "video/PixelEncoder.h"
 #include "video/Y4m.h"
 
@@ -112,11 +113,25 @@ int badFile(const std::string& file, const std::string& reason)
     return exitBadFile;
 }
 
+namespace {
+
+// What the system said about a file that could not be written, else what the writer knows.
+std::string writeProblem(FlmStatus status, int error)
+{
+    if ((status == FlmStatus::cannotCreate || status == FlmStatus::diskFull) && error != 0)
+        return platform::fileErrorText(error);
+    return flmStatusText(status);
+}
+
+} // namespace
+
 int openMovie(FlmReader& reader, const std::string& path)
 {
     const FlmStatus status = reader.open(path);
     if (status == FlmStatus::badFormat)
         return badFile(path, std::string(flmStatusText(status)) + ": " + reader.problem());
+    if (status == FlmStatus::cannotOpen)
+        return badFile(path, reader.problem());
     if (status != FlmStatus::ok)
         return badFile(path, flmStatusText(status));
     if (reader.header().frameCount == 0)
@@ -337,7 +352,7 @@ int fromY4mCommand(const Arguments& args)
     std::atomic<bool> misplaced{false};
     if (const std::uint64_t inPlace = reader.framesInPlace(); inPlace > 0) {
         if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
-            return badFile(out, flmStatusText(status));
+            return badFile(out, writeProblem(status, writer.error()));
         const std::uint64_t total = std::min(inPlace, mostFrames);
         std::vector<std::vector<std::uint8_t>> shares(threads);
         batches.gather = [&](unsigned, unsigned frame) {
@@ -368,7 +383,7 @@ int fromY4mCommand(const Arguments& args)
         frames = 0;
         written = FlmStatus::ok;
         if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
-            return badFile(out, flmStatusText(status));
+            return badFile(out, writeProblem(status, writer.error()));
         bool ended = false;
         batches.gather = [&](unsigned side, unsigned frame) {
             unsigned k = 0;
@@ -395,7 +410,7 @@ int fromY4mCommand(const Arguments& args)
         runBatches(workers, batches);
     }
     if (written != FlmStatus::ok)
-        return badFile(out, flmStatusText(written));
+        return badFile(out, writeProblem(written, writer.error()));
     if (readFailed)
         return badFile(inName, reader.problem());
     if (frames == 0)
@@ -409,7 +424,7 @@ int fromY4mCommand(const Arguments& args)
     const std::uint64_t length = (frames * 100 * denominator + numerator / 2) / numerator;
     writer.writtenHeader().movieLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, 0xFFFFFFFF));
     const FlmStatus committed = writer.commit();
-    return committed == FlmStatus::ok ? exitSuccess : badFile(out, flmStatusText(committed));
+    return committed == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(committed, writer.error()));
 }
 
 int upgradeCommand(const Arguments& args)
@@ -427,7 +442,7 @@ int upgradeCommand(const Arguments& args)
     FlmStatus status = writer.create(out, header);
     if (status == FlmStatus::ok)
         status = writer.writeFrames(*movie);
-    return status == FlmStatus::ok ? exitSuccess : badFile(out, flmStatusText(status));
+    return status == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(status, writer.error()));
 }
 
 const std::vector<Command>& commands()
