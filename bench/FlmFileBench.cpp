@@ -1,8 +1,11 @@
 // Open and Save of a full-size movie (1,000 frames of 384 x 288, 110 MB) against plain loops of
-// 16 KB reads and writes of the same bytes, in the same run and on the same files.
+// 16 KB reads and writes of the same bytes, in the same run and on the same files, and Save
+// without its sync to the disk. The folder is $TMPDIR's (/tmp): give TMPDIR a folder on the disk
+// the movies are saved to for the sync's true cost.
 
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
+#include "platform/ReplacementFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +125,27 @@ void SaveMovie(benchmark::State& state)
     setBytes(state);
 }
 BENCHMARK(SaveMovie)->Unit(benchmark::kMillisecond);
+
+// Save's writes without its wait for the disk (the data sync before the rename, the folder's
+// after it): the difference to SaveMovie is what durability costs. The file system decides it;
+// on tmpfs it is nothing.
+void SaveMovieWithoutSync(benchmark::State& state)
+{
+    MovieFiles& f = files();
+    const std::uint8_t* data = f.store->lock();
+    const std::size_t size = static_cast<std::size_t>(f.store->dataSize());
+    for (auto _ : state) {
+        platform::ReplacementFile file;
+        bool written = file.create(f.saved) && file.write(&f.header, 608);
+        for (std::size_t at = 0; at < size && written; at += piece)
+            written = file.write(data + at, std::min(piece, size - at));
+        if (!written || !file.commit(false))
+            state.SkipWithError("the movie cannot be saved");
+    }
+    f.store->unlock();
+    setBytes(state);
+}
+BENCHMARK(SaveMovieWithoutSync)->Unit(benchmark::kMillisecond);
 
 // The plain loop: the header and the frames in 16 KB writes over the same file.
 void PlainWrite16K(benchmark::State& state)

@@ -31,7 +31,8 @@ FlmStatus FlmWriter::create(const std::string& path, MovieHeader& header)
     abandon();
     dataWritten_ = 0;
     framesWritten_ = 0;
-    if (!file_.create(path))
+    // A folder that takes no new file gets the movie written over its old file, as Save always did.
+    if (!file_.create(path, true))
         return FlmStatus::cannotCreate;
     header.changedDate = packDate();
     header.changedTime = packTime();

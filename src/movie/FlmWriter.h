@@ -1,8 +1,10 @@
 #pragma once
 
 // Writes an FLM movie as Save does: the header with its stamps, then the frames in 16 KB pieces.
-// The file is written beside its target and put in place only when every byte is written, so a
-// failed save (a full disk, a file-size limit) keeps the previous file and leaves nothing else.
+// The file is written beside its target and put in place only when every byte is written and on
+// the disk, so a failed save (a full disk, a file-size limit, a killed process) keeps the previous
+// file and leaves nothing else. Only where the folder takes no new file is the old file
+// overwritten in place.
 
 #include <cstdint>
 #include <memory>

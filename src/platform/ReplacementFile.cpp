@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+
+#include "platform/FileAccess.h"
 
 namespace zentavio::platform {
 namespace {
@@ -38,6 +41,39 @@ pid_t processId()
     return id;
 }
 
+// A hidden name beside the target; the process and a counter keep names of saves apart.
+std::string temporaryName(const std::string& directory, const std::string& target)
+{
+    // The name stays well inside the 255 bytes a directory entry can have.
+    const std::string base = fs::path(target).filename().string().substr(0, 200);
+    return directory + "/." + base + "." + std::to_string(processId()) + "-" + std::to_string(temporaryCounter++) +
+           ".part";
+}
+
+// An unnamed file is given its name through /proc; without /proc it could not be named.
+bool canNameUnnamedFiles()
+{
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+// Errors of an O_TMPFILE open that mean the kernel or the file system lacks it.
+bool unnamedUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// The folder's entries on the disk, after a rename. Some file systems cannot sync a folder; the
+// file is in place all the same, so a failure here is no failure of the save.
+void syncDirectory(const std::string& directory)
+{
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const int synced = ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 ReplacementFile::~ReplacementFile()
@@ -51,10 +87,12 @@ bool ReplacementFile::fail()
     return false;
 }
 
-bool ReplacementFile::create(const std::string& target)
+bool ReplacementFile::create(const std::string& target, bool mayWriteInPlace)
 {
     abandon();
     error_ = 0;
+    position_ = 0;
+    end_ = 0;
     if (target.empty() || target.back() == '/') {
         error_ = EISDIR;
         return false;
@@ -77,18 +115,48 @@ bool ReplacementFile::create(const std::string& target)
         return fail();
     // A device or a named pipe is written as it is: it cannot be replaced, and must not be.
     if (exists && !S_ISREG(existing.st_mode)) {
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-        return fd_ >= 0 || fail();
+        fd_ = openFile(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return fail();
+        way_ = Way::direct;
+        return true;
     }
 
     const fs::path targetPath(target_);
-    const std::string directory = targetPath.has_parent_path() ? targetPath.parent_path().string() + "/" : "";
-    // The name stays well inside the 255 bytes a directory entry can have.
-    std::string base = targetPath.filename().string().substr(0, 200);
+    directory_ = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
+    if (!createNew(directory_, target_)) {
+        // A folder that takes no new file: the file is written where it is, as it always was.
+        if (!mayWriteInPlace || !exists || (error_ != EACCES && error_ != EPERM))
+            return false;
+        fd_ = openFile(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return fail();
+        way_ = Way::inPlace;
+        return true;
+    }
+    if (exists) {
+        // Owner and group can only be kept where the user may give them; the mode always can.
+        [[maybe_unused]] const int owned = ::fchown(fd_, existing.st_uid, existing.st_gid);
+        [[maybe_unused]] const int moded = ::fchmod(fd_, existing.st_mode & 07777);
+    }
+    return true;
+}
+
+// The new file in `directory`: unnamed where it can be, else under a hidden name.
+bool ReplacementFile::createNew(const std::string& directory, const std::string& target)
+{
+    if (canNameUnnamedFiles()) {
+        fd_ = openFile(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            way_ = Way::unnamed;
+            return true;
+        }
+        if (!unnamedUnsupported(errno))
+            return fail();
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = directory + "." + base + "." + std::to_string(processId()) + "-" +
-                     std::to_string(temporaryCounter++) + ".part";
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary_ = temporaryName(directory, target);
+        fd_ = openFile(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0 || errno != EEXIST)
             break;
     }
@@ -96,11 +164,7 @@ bool ReplacementFile::create(const std::string& target)
         temporary_.clear();
         return fail();
     }
-    if (exists) {
-        // Owner and group can only be kept where the user may give them; the mode always can.
-        [[maybe_unused]] const int owned = ::fchown(fd_, existing.st_uid, existing.st_gid);
-        [[maybe_unused]] const int moded = ::fchmod(fd_, existing.st_mode & 07777);
-    }
+    way_ = Way::named;
     return true;
 }
 
@@ -133,34 +197,63 @@ bool ReplacementFile::writeLoop(const void* data, std::size_t bytes, std::int64_
             return false;
         }
         next += written;
-        if (offset >= 0)
+        if (offset >= 0) {
             offset += written;
+            end_ = std::max(end_, static_cast<std::uint64_t>(offset));
+        } else {
+            position_ += static_cast<std::uint64_t>(written);
+            end_ = std::max(end_, position_);
+        }
         bytes -= static_cast<std::size_t>(written);
     }
     return true;
 }
 
-bool ReplacementFile::commit()
+// Links the complete unnamed file under a hidden name beside the target.
+bool ReplacementFile::nameUnnamed()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ = temporaryName(directory_, target_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    temporary_.clear();
+    return fail();
+}
+
+bool ReplacementFile::commit(bool durable)
 {
     if (fd_ < 0) {
         error_ = EBADF;
         return false;
     }
+    const Way way = way_;
+    bool done = true;
+    if (way == Way::inPlace && ::ftruncate(fd_, static_cast<off_t>(end_)) != 0)
+        done = fail();
+    // The bytes first, so that the name never points at a file the disk does not yet hold.
+    if (done && durable && way != Way::direct && ::fdatasync(fd_) != 0)
+        done = fail();
+    if (done && way == Way::unnamed)
+        done = nameUnnamed();
     // Some file systems report a full disk only when the file is closed.
-    const int closed = ::close(fd_);
+    if (::close(fd_) != 0 && done)
+        done = fail();
     fd_ = -1;
-    if (temporary_.empty()) {
-        error_ = closed != 0 ? errno : 0;
-        return closed == 0;
-    }
-    if (closed != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        error_ = errno;
-        ::unlink(temporary_.c_str());
+    way_ = Way::none;
+    if (done && !temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+        done = fail();
+    if (!temporary_.empty()) {
+        if (!done)
+            ::unlink(temporary_.c_str());
         temporary_.clear();
-        return false;
+        if (done && durable)
+            syncDirectory(directory_);
     }
-    temporary_.clear();
-    return true;
+    return done;
 }
 
 void ReplacementFile::abandon()
@@ -173,6 +266,7 @@ void ReplacementFile::abandon()
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    way_ = Way::none;
 }
 
 } // namespace zentavio::platform

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/DateTime.h"
+#include "support/RefusedOpens.h"
 
 namespace zentavio::testing {
 namespace {
@@ -365,6 +366,30 @@ TEST_F(FileCommands, SaveBeyondTheFileSizeLimitSaysTheDiskIsFullAndKeepsEverythi
     EXPECT_EQ(reported, 0) << "the disk-full box was shown and the movie kept (-1: the process was killed)";
     EXPECT_EQ(test::readBytes(path), before);
     EXPECT_EQ(folder.names(), (std::set<std::string>{"keep.flm", "win.ini"})) << "nothing else left behind";
+}
+
+// A folder that takes no new file, while its movie may be written (as a shared folder may be
+// set up): Save writes over the movie in place, as the program always did; a new name there is
+// refused.
+TEST_F(FileCommands, SaveIntoAFolderThatTakesNoNewFileWritesInPlace)
+{
+    start();
+    std::filesystem::create_directory(folder / "shared");
+    const std::string path = write(version1(64, 48, 3), "shared/movie.flm");
+    open(path);
+    command(211); // the frames after the first are cut away
+    test::RefusedOpens refusals({folder / "shared", EACCES, EACCES, ""});
+    host.boxes.clear();
+    command(103);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(test::readBytes(path).size(), 608u + 64 * 48) << "the shorter movie, not the old file's end";
+    EXPECT_EQ(test::TempDir::namesIn(folder / "shared"), std::set<std::string>{"movie.flm"});
+
+    host.answerFileDialog(folder / "shared/other.flm");
+    command(104);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Zugriff verweigert!");
+    EXPECT_EQ(test::TempDir::namesIn(folder / "shared"), std::set<std::string>{"movie.flm"});
 }
 
 TEST_F(FileCommands, LongPathsAreKeptWhole)

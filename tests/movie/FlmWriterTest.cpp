@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
 
 #include "movie/FlmReader.h"
 #include "platform/DateTime.h"
@@ -187,6 +193,54 @@ TEST(FlmWriter, AFailedSaveKeepsThePreviousFileAndLeavesNothingElse)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A save killed at any moment, before, while or after it writes, leaves the movie file as it was
+// or as it was saved, whole, and no other file.
+TEST(FlmWriter, ASaveKilledAtAnyMomentLeavesTheOldMovieOrTheNewOneWhole)
+{
+    TempDir dir;
+    const std::string path = dir / "m.flm";
+    ScopedFixedDateTime clock(saveTime);
+    // Two movies of 13 MB that differ in every frame, and their files.
+    std::unique_ptr<FrameStore> movies[2];
+    Bytes files[2];
+    const auto save = [&](FrameStore& movie) {
+        MovieHeader header;
+        initHeader(header, &movie);
+        return saveMovie(path, header, movie);
+    };
+    for (unsigned k = 0; k < 2; ++k) {
+        movies[k] = std::make_unique<FrameStore>(384, 288, 120, 16, 0);
+        const Bytes data = patternData(movies[k]->dataSize(), k + 1);
+        std::copy(data.begin(), data.end(), movies[k]->lock());
+        movies[k]->unlock();
+        ASSERT_EQ(save(*movies[k]), FlmStatus::ok);
+        files[k] = readBytes(path);
+    }
+    // How long a save takes here, so that the kills fall before, during and after one.
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(save(*movies[0]), FlmStatus::ok);
+    const auto saving = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> moment(0, saving.count() * 5 / 4 + 1000);
+    std::fflush(nullptr);
+    for (int kill = 0; kill < 40; ++kill) {
+        FrameStore& movie = *movies[kill % 2];
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(save(movie) == FlmStatus::ok ? 0 : 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const Bytes found = readBytes(path);
+        ASSERT_TRUE(found == files[0] || found == files[1]) << "kill " << kill << ": a file of " << found.size() << " bytes";
+        ASSERT_EQ(dir.names(), std::set<std::string>{"m.flm"}) << "kill " << kill;
+    }
+}
+
 TEST(FlmWriter, AnAbandonedSaveRemovesOnlyItsNewFile)
 {
     TempDir dir;
@@ -197,7 +251,7 @@ TEST(FlmWriter, AnAbandonedSaveRemovesOnlyItsNewFile)
     {
         FlmWriter writer;
         ASSERT_EQ(writer.create(dir / "m.flm", header), FlmStatus::ok);
-        EXPECT_EQ(dir.names().size(), 2u);
+        EXPECT_EQ(dir.names(), std::set<std::string>{"m.flm"}) << "the new file has no name yet";
     }
     EXPECT_EQ(readBytes(dir / "m.flm"), previous);
     EXPECT_EQ(dir.names(), std::set<std::string>{"m.flm"});

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/FileAccess.h"
+#include "support/RefusedOpens.h"
 #include "support/TestFiles.h"
 
 namespace zentavio::platform {
@@ -14,18 +15,70 @@ namespace {
 
 using namespace zentavio::test;
 
+ino_t inodeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The new file has no name while it is written where the file system can make one so, a hidden
+// name where it cannot; either way the target changes only at the commit, to a new file.
 TEST(ReplacementFile, TheTargetChangesOnlyAtCommit)
 {
+    struct Case {
+        const char* name;
+        int unnamedError;
+        ReplacementFile::Way way;
+        std::size_t namesWhileWriting;
+    };
+    for (const Case& c : {Case{"unnamed", 0, ReplacementFile::Way::unnamed, 1},
+                          Case{"no O_TMPFILE in this file system", EOPNOTSUPP, ReplacementFile::Way::named, 2},
+                          Case{"a kernel without O_TMPFILE", EISDIR, ReplacementFile::Way::named, 2}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RefusedOpens refusals({dir.path(), c.unnamedError, 0, ""});
+        writeBytes(dir / "t", {9, 9, 9, 9, 9, 9});
+        for (bool durable : {true, false}) {
+            const ino_t before = inodeOf(dir / "t");
+            const Bytes old = readBytes(dir / "t");
+            ReplacementFile file;
+            ASSERT_TRUE(file.create(dir / "t"));
+            EXPECT_EQ(file.way(), c.way);
+            ASSERT_TRUE(file.write("abcd", 4));
+            ASSERT_TRUE(file.writeAt(1, "X", 1));
+            EXPECT_EQ(readBytes(dir / "t"), old);
+            EXPECT_EQ(dir.names().size(), c.namesWhileWriting);
+            ASSERT_TRUE(file.commit(durable));
+            EXPECT_EQ(readBytes(dir / "t"), (Bytes{'a', 'X', 'c', 'd'}));
+            EXPECT_EQ(dir.names(), std::set<std::string>{"t"});
+            EXPECT_NE(inodeOf(dir / "t"), before) << "a new file in the old one's place";
+        }
+    }
+}
+
+// A folder that may not take a new file, while its file may be written: the file is written in
+// place when the writer allows it (a save, as the program always saved), refused otherwise.
+TEST(ReplacementFile, AFolderThatTakesNoNewFileIsWrittenInPlace)
+{
     TempDir dir;
-    writeBytes(dir / "t", {9, 9});
+    RefusedOpens refusals({dir.path(), EACCES, EACCES, ""});
+    writeBytes(dir / "t", {9, 9, 9, 9, 9, 9});
+    const ino_t before = inodeOf(dir / "t");
+
+    ReplacementFile refused;
+    EXPECT_FALSE(refused.create(dir / "t"));
+    EXPECT_EQ(refused.error(), EACCES);
+    EXPECT_FALSE(refused.create(dir / "new", true)) << "nothing there to write in place";
+    EXPECT_EQ(refused.error(), EACCES);
+
     ReplacementFile file;
-    ASSERT_TRUE(file.create(dir / "t"));
+    ASSERT_TRUE(file.create(dir / "t", true));
+    EXPECT_EQ(file.way(), ReplacementFile::Way::inPlace);
     ASSERT_TRUE(file.write("abcd", 4));
     ASSERT_TRUE(file.writeAt(1, "X", 1));
-    EXPECT_EQ(readBytes(dir / "t"), (Bytes{9, 9}));
-    EXPECT_EQ(dir.names().size(), 2u);
     ASSERT_TRUE(file.commit());
-    EXPECT_EQ(readBytes(dir / "t"), (Bytes{'a', 'X', 'c', 'd'}));
+    EXPECT_EQ(readBytes(dir / "t"), (Bytes{'a', 'X', 'c', 'd'})) << "the old file's longer end is cut";
+    EXPECT_EQ(inodeOf(dir / "t"), before);
     EXPECT_EQ(dir.names(), std::set<std::string>{"t"});
 }
 
@@ -33,7 +86,8 @@ TEST(ReplacementFile, AbandonAndDestructionRemoveTheNewFileOnly)
 {
     TempDir dir;
     writeBytes(dir / "t", {1});
-    {
+    for (int unnamedError : {0, EOPNOTSUPP}) {
+        RefusedOpens refusals({dir.path(), unnamedError, 0, ""});
         ReplacementFile file;
         ASSERT_TRUE(file.create(dir / "t"));
         ASSERT_TRUE(file.write("ab", 2));

@@ -33,7 +33,7 @@ bool Output::write(const void* data, std::size_t bytes)
     return false;
 }
 
-bool Output::finish()
+bool Output::finish(bool durable)
 {
     if (toStandardOutput_) {
         if (std::fflush(stdout) == 0)
@@ -41,7 +41,7 @@ bool Output::finish()
         error_ = errno ? errno : EIO;
         return false;
     }
-    if (file_.commit())
+    if (file_.commit(durable))
         return true;
     error_ = file_.error();
     return false;
@@ -55,7 +55,8 @@ std::string Output::error() const
 bool writeWholeFile(const std::string& path, const void* data, std::size_t bytes, std::string& error)
 {
     Output output;
-    if (output.open(path) && output.write(data, bytes) && output.finish())
+    // Pictures of frames, as the recorder's export writes them: no wait for the disk.
+    if (output.open(path) && output.write(data, bytes) && output.finish(false))
         return true;
     error = output.error();
     return false;

@@ -14,8 +14,9 @@ class Output {
 public:
     bool open(const std::string& path);
     bool write(const void* data, std::size_t bytes);
-    // Puts the file in place; false when that fails (the file is then removed).
-    bool finish();
+    // Puts the file in place, with `durable` only once its bytes are on the disk; false when that
+    // fails (the file is then removed).
+    bool finish(bool durable = true);
     // Why the last call failed.
     std::string error() const;
 
@@ -25,7 +26,8 @@ private:
     platform::ReplacementFile file_;
 };
 
-// Writes a whole file at once, so that it appears complete or not at all.
+// Writes a whole file at once, so that it appears complete or not at all; used for the pictures of
+// an export, which are not synced to the disk one by one.
 bool writeWholeFile(const std::string& path, const void* data, std::size_t bytes, std::string& error);
 
 } // namespace zentavio::flm

@@ -1,0 +1,65 @@
+#pragma once
+
+// Refusals that permissions cannot give to root, who may read and create anything: while a
+// RefusedOpens lives, the platform layer's opens refuse new files in a folder, or reading a file,
+// as the system would refuse them to a user without the rights.
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "platform/FileAccess.h"
+
+namespace zentavio::test {
+
+struct OpenRefusals {
+    std::string folder;     // where new files are refused
+    int unnamedError = 0;   // errno for an unnamed new file (O_TMPFILE) there; 0 lets it through
+    int namedError = 0;     // errno for a named new file (O_CREAT) there
+    std::string unreadable; // a file that may not be read
+};
+
+class RefusedOpens {
+public:
+    explicit RefusedOpens(OpenRefusals refusals)
+    {
+        current() = std::move(refusals);
+        platform::setOpenCall(open);
+    }
+    ~RefusedOpens()
+    {
+        platform::setOpenCall(nullptr);
+        current() = {};
+    }
+    RefusedOpens(const RefusedOpens&) = delete;
+    RefusedOpens& operator=(const RefusedOpens&) = delete;
+
+private:
+    static OpenRefusals& current()
+    {
+        static OpenRefusals refusals;
+        return refusals;
+    }
+    static int open(const char* path, int flags, unsigned mode)
+    {
+        const OpenRefusals& r = current();
+        const std::string name = path;
+        const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+        if (unnamed && r.unnamedError && name == r.folder)
+            return refuse(r.unnamedError);
+        if ((flags & O_CREAT) && r.namedError && std::filesystem::path(name).parent_path() == r.folder)
+            return refuse(r.namedError);
+        if ((flags & O_ACCMODE) == O_RDONLY && !unnamed && name == r.unreadable)
+            return refuse(EACCES);
+        return ::open(path, flags, static_cast<mode_t>(mode));
+    }
+    static int refuse(int error)
+    {
+        errno = error;
+        return -1;
+    }
+};
+
+} // namespace zentavio::test
