@@ -126,6 +126,15 @@ std::uint64_t FlmReader::frameStride() const
     return header_.frameCount ? storeSize() / header_.frameCount : 0;
 }
 
+std::uint16_t FlmReader::framesInFile() const
+{
+    const std::uint64_t stride = frameStride();
+    if (stride == 0 || fileSize_ <= dataStart_)
+        return 0;
+    const std::uint64_t held = (fileSize_ - dataStart_ + stride - 1) / stride;
+    return static_cast<std::uint16_t>(std::min<std::uint64_t>(held, header_.frameCount));
+}
+
 bool FlmReader::consistent() const
 {
     const std::uint64_t frames = std::uint64_t{header_.frameWidth} * header_.frameHeight * header_.frameCount;

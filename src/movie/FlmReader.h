@@ -57,6 +57,9 @@ public:
     std::uint64_t storeSize() const;
     // The store's distance between frames: storeSize / frameCount.
     std::uint64_t frameStride() const;
+    // The frames the file holds at least one byte of; the frames after them lie wholly beyond
+    // the file's end, and a header may claim 65,535 of them in a file of a few hundred bytes.
+    std::uint16_t framesInFile() const;
     // Whether dataLength, the frame figures and the file's length agree.
     bool consistent() const;
 

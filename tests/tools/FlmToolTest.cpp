@@ -10,6 +10,7 @@
 #include "support/Processes.h"
 #include "video/ColorTable.h"
 #include "video/PixelEncoder.h"
+#include "video/Y4m.h"
 
 namespace zentavio {
 namespace {
@@ -504,20 +505,24 @@ TEST(FlmToolRoundTrip, BadStreamsLeaveNoMovieBehind)
 
 TEST_F(FlmToolFixture, UpgradeWritesWhatSaveWrites)
 {
+    // Five frames of 1536 bytes claimed, 5000 bytes there: the fourth frame is cut short, the
+    // fifth lies beyond the end.
     writeBytes(dir / "old.flm", flmFileVersion0(24, 32, 5, Bytes(data.begin(), data.begin() + 5000)));
     ASSERT_EQ(tool({"upgrade", dir / "old.flm", dir / "new.flm"}).status, 0);
-    // The recorder's Open and Save, in-process.
+    // The recorder's Open, the cut of the frame the file lacks, and Save, in-process.
     FlmReader reader;
     std::unique_ptr<FrameStore> movie;
     ASSERT_EQ(reader.open(dir / "old.flm"), FlmStatus::ok);
     ASSERT_EQ(reader.load(movie, 16), FlmStatus::ok);
+    movie->cut(5, 1);
     MovieHeader header = reader.header();
+    header.movieLength = movie->length();
     FlmWriter writer;
     ASSERT_EQ(writer.create(dir / "saved.flm", header), FlmStatus::ok);
     ASSERT_EQ(writer.writeFrames(*movie), FlmStatus::ok);
     Bytes upgraded = readBytes(dir / "new.flm");
     Bytes saved = readBytes(dir / "saved.flm");
-    ASSERT_EQ(upgraded.size(), 608u + 7680);
+    ASSERT_EQ(upgraded.size(), 608u + 4 * 1536);
     // Open stamps a version-0 movie with the time it was read; the saves ran moments apart.
     for (std::size_t at = 16; at < 24; ++at)
         upgraded[at] = saved[at] = 0;
@@ -525,8 +530,73 @@ TEST_F(FlmToolFixture, UpgradeWritesWhatSaveWrites)
 
     // In place: the file becomes version 1.
     ASSERT_EQ(tool({"upgrade", dir / "old.flm", dir / "old.flm"}).status, 0);
-    EXPECT_EQ(readBytes(dir / "old.flm").size(), 608u + 7680);
+    EXPECT_EQ(readBytes(dir / "old.flm").size(), 608u + 4 * 1536);
     EXPECT_EQ(readBytes(dir / "old.flm")[3], 1);
+}
+
+// A tiny file whose header claims many frames: the tool writes the frames the file holds bytes
+// of, the one cut short with its missing rest black, and says how many it leaves out. The
+// recorder's Open still shows every claimed frame, black where the file ends.
+TEST(FlmToolClaims, OnlyTheFramesTheFileHoldsAreWritten)
+{
+    TempDir dir;
+    // 672 bytes claiming 65,535 frames of 384 x 288: 64 bytes of the first frame are there.
+    writeBytes(dir / "tiny.flm", flmFile(flmFields(384, 288, 65535), patternData(64)));
+    // 2.5 of 4 frames of 48 x 32 are there.
+    const Bytes frames = cardFrames(48, 32, 4);
+    writeBytes(dir / "half.flm", flmFile(flmFields(48, 32, 4), Bytes(frames.begin(), frames.begin() + 1536 * 5 / 2)));
+    writeBytes(dir / "none.flm", flmFile(flmFields(48, 32, 4), {}));
+    std::filesystem::create_directory(dir / "pics");
+    const std::string tinyNote = "tiny.flm: 65534 of the 65535 frames the header claims lie beyond the end of the file";
+    const std::string halfNote = "half.flm: 1 of the 4 frames the header claims lie beyond the end of the file";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+        std::string output;
+        std::uint64_t outputBytes; // or frames of a stream
+    };
+    const Case cases[] = {
+        {{"to-y4m", dir / "tiny.flm", dir / "t.y4m"}, 0, tinyNote, dir / "t.y4m", 1},
+        {{"to-y4m", dir / "half.flm", dir / "h.y4m"}, 0, halfNote, dir / "h.y4m", 3},
+        {{"export", "--all", dir / "tiny.flm", dir / "pics/T.BMP"}, 0, tinyNote, dir / "pics/T001.BMP", 54 + 384 * 288 * 3},
+        {{"export", "--frame", "2", dir / "tiny.flm", dir / "pics/x.bmp"}, 1, "tiny.flm: frame 2 lies beyond the end", "", 0},
+        {{"upgrade", dir / "tiny.flm", dir / "u.flm"}, 0, tinyNote, dir / "u.flm", 608 + 384 * 288},
+        {{"to-y4m", dir / "none.flm", dir / "n.y4m"}, 1, "none.flm: all 4 frames the header claims lie beyond the end", "", 0},
+        {{"export", "--all", dir / "none.flm", dir / "pics/N.BMP"}, 1, "all 4 frames", "", 0},
+        {{"upgrade", dir / "none.flm", dir / "n.flm"}, 1, "all 4 frames", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        const ProgramRun run = tool(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.args[0] == "to-y4m" && c.status == 0) {
+            Y4mReader stream;
+            ASSERT_EQ(stream.open(c.output), Y4mStatus::ok);
+            std::uint64_t count = 0;
+            for (Bytes planes; stream.readPlanes(planes) == Y4mStatus::ok;)
+                ++count;
+            EXPECT_EQ(count, c.outputBytes);
+        } else if (!c.output.empty()) {
+            EXPECT_EQ(readBytes(c.output).size(), c.outputBytes);
+        }
+    }
+    EXPECT_EQ(TempDir::namesIn(dir / "pics"), (std::set<std::string>{"T001.BMP"}));
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"tiny.flm", "half.flm", "none.flm", "pics", "t.y4m", "h.y4m", "u.flm"}));
+
+    // The frame cut short is the recorder's, black where the file ends.
+    ASSERT_EQ(tool({"export", "--all", dir / "half.flm", dir / "pics/H.BMP"}).status, 0);
+    EXPECT_EQ(readBytes(dir / "pics/H003.BMP"), recorderExport(dir / "half.flm", 3, dir / "mine.bmp"));
+    FlmReader reader;
+    std::unique_ptr<FrameStore> movie;
+    ASSERT_EQ(reader.open(dir / "half.flm"), FlmStatus::ok);
+    ASSERT_EQ(reader.load(movie, 16), FlmStatus::ok);
+    EXPECT_EQ(movie->frameCount(), 4) << "the recorder keeps every claimed frame";
+    FlmReader upgraded;
+    ASSERT_EQ(upgraded.open(dir / "u.flm"), FlmStatus::ok);
+    EXPECT_EQ(std::uint16_t{upgraded.header().frameCount}, 1);
+    EXPECT_TRUE(upgraded.consistent());
 }
 
 TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
@@ -561,9 +631,9 @@ TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
 TEST(FlmToolHostileFiles, NeverCrashTheTool)
 {
     TempDir dir;
-    // Streams of every frame are tried only on the files of few frames: 65,535 black frames
-    // would be a correct stream of many gigabytes.
-    std::vector<std::pair<Bytes, bool>> files;
+    // Headers that claim up to 65,535 frames over at most 1,000 bytes of them: every command
+    // writes no more than the frames the file holds.
+    std::vector<Bytes> files;
     for (std::uint16_t width : {1, 3, 384, 385}) {
         for (std::uint16_t frames : {1, 7, 65535}) {
             for (std::int64_t dataLength : {std::int64_t{0}, std::int64_t{5}, std::int64_t{0xFFFFFFFF}}) {
@@ -577,25 +647,31 @@ TEST(FlmToolHostileFiles, NeverCrashTheTool)
                 // A data offset far beyond the end of the file.
                 if (frames == 7)
                     put32(file, 604, 0xFFFFFFF0);
-                files.push_back({file, frames < 100});
+                files.push_back(file);
             }
         }
     }
-    files.push_back({flmFileVersion0(0xFFFF, 0xFFFF, 0xFFFF, {}), false});
-    files.push_back({flmFileVersion0(1, 1, 0xFFFF, {1, 2, 3}), true});
+    files.push_back(flmFileVersion0(0xFFFF, 0xFFFF, 0xFFFF, {}));
+    files.push_back(flmFileVersion0(1, 1, 0xFFFF, {1, 2, 3}));
     for (std::size_t i = 0; i < files.size(); ++i) {
-        writeBytes(dir / "h.flm", files[i].first);
-        std::vector<std::vector<std::string>> commands = {{"info", dir / "h.flm", "--json"},
-                                                          {"export", dir / "h.flm", dir / "h.bmp", "--frame", "7"}};
-        if (files[i].second)
-            commands.push_back({"to-y4m", dir / "h.flm", dir / "h.y4m"});
-        for (const std::vector<std::string>& args : commands) {
+        writeBytes(dir / "h.flm", files[i]);
+        std::filesystem::create_directory(dir / "pics");
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"info", dir / "h.flm", "--json"},
+                 {"export", dir / "h.flm", dir / "h.bmp", "--frame", "7"},
+                 {"export", dir / "h.flm", dir / "pics/h.bmp", "--all"},
+                 {"to-y4m", dir / "h.flm", dir / "h.y4m"},
+                 {"upgrade", dir / "h.flm", dir / "u.flm"}}) {
             const ProgramRun run = tool(args);
             EXPECT_TRUE(run.status == 0 || run.status == 1) << "file " << i << " " << args[0] << ": " << run.err;
         }
+        FlmReader reader;
+        const std::uint64_t held = reader.open(dir / "h.flm") == FlmStatus::ok ? reader.framesInFile() : 0;
+        EXPECT_LE(TempDir::namesIn(dir / "pics").size(), held) << "file " << i;
+        EXPECT_LE(readBytes(dir / "h.y4m").size(), 100 + held * 2 * 384 * 288) << "file " << i;
         std::error_code error;
-        std::filesystem::remove(dir / "h.bmp", error);
-        std::filesystem::remove(dir / "h.y4m", error);
+        for (const char* name : {"h.bmp", "h.y4m", "u.flm", "pics"})
+            std::filesystem::remove_all(dir / name, error);
         ASSERT_EQ(dir.names(), std::set<std::string>{"h.flm"}) << "file " << i;
     }
 }

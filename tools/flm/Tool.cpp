@@ -53,7 +53,9 @@ constexpr const char* toolHelp =
     "\n"
     "Options may stand before or after the file names; \"--\" ends them. \"-\" names standard\n"
     "input or output where a stream can go: the Y4M streams, a single picture and the video\n"
-    "that from-video reads.\n"
+    "that from-video reads. Movies and Y4M files are read only when they are regular files.\n"
+    "Frames a movie's header claims beyond the end of its file are not written; a note on\n"
+    "standard error says how many there are.\n"
     "Long work (export --all, to-video, from-video) shows its progress on standard error when\n"
     "that is a terminal.\n"
     "\"zentavio-flm --version\" prints the version.\n"
@@ -141,6 +143,22 @@ int openMovie(FlmReader& reader, const std::string& path)
 
 namespace {
 
+// The frames a command writes: those the file holds bytes of, the last one with its missing rest
+// black, as the recorder shows it. The frames a header claims beyond the file's end are left
+// out with a word, so that a file of a few hundred bytes cannot make gigabytes of black frames;
+// 0 when there is none to write (then the command has failed with a message).
+unsigned framesToWrite(const FlmReader& reader, const std::string& path)
+{
+    const unsigned claimed = reader.header().frameCount;
+    const unsigned held = reader.framesInFile();
+    if (held == 0)
+        badFile(path, "all " + std::to_string(claimed) + " frames the header claims lie beyond the end of the file");
+    else if (held < claimed)
+        complain(path, std::to_string(claimed - held) + " of the " + std::to_string(claimed) +
+                           " frames the header claims lie beyond the end of the file; they are left out");
+    return held;
+}
+
 int infoCommand(const Arguments& args)
 {
     const std::string& path = args.files()[0];
@@ -197,9 +215,14 @@ int exportCommand(const Arguments& args)
     const MovieHeader& h = reader.header();
     if (only > h.frameCount)
         return badFile(path, "the movie has only " + std::to_string(h.frameCount) + " frames");
+    if (!all && only > reader.framesInFile())
+        return badFile(path, "frame " + std::to_string(only) + " lies beyond the end of the file, which holds " +
+                                 std::to_string(reader.framesInFile()) + " of the movie's frames");
     const bool png = args.has("--png") || extension == ".png";
     const unsigned first = all ? 1 : static_cast<unsigned>(only);
-    const unsigned last = all ? h.frameCount : static_cast<unsigned>(only);
+    const unsigned last = all ? framesToWrite(reader, path) : static_cast<unsigned>(only);
+    if (last == 0)
+        return exitBadFile;
 
     // Every picture is made whole in memory and written with one write; the threads make the
     // pictures of a batch while the batch before is written.
@@ -266,6 +289,9 @@ int toY4mCommand(const Arguments& args)
     if (const int status = openMovie(reader, path))
         return status;
     const MovieHeader& h = reader.header();
+    const unsigned written = framesToWrite(reader, path);
+    if (written == 0)
+        return exitBadFile;
     Y4mFormat format;
     format.width = h.frameWidth;
     format.height = h.frameHeight;
@@ -290,7 +316,7 @@ int toY4mCommand(const Arguments& args)
     std::vector<std::vector<std::uint8_t>> frames(threads, std::vector<std::uint8_t>(frameBytes));
     Batches batches;
     batches.gather = [&](unsigned, unsigned frame) {
-        return frame <= h.frameCount ? std::min<unsigned>(batch, h.frameCount - frame + 1) : 0u;
+        return frame <= written ? std::min<unsigned>(batch, written - frame + 1) : 0u;
     };
     batches.convert = [&](unsigned share, unsigned side, unsigned k, unsigned frame) {
         reader.readFrame(static_cast<std::uint16_t>(frame), frames[share].data());
@@ -434,14 +460,26 @@ int upgradeCommand(const Arguments& args)
     FlmReader reader;
     if (const int status = openMovie(reader, in))
         return status;
-    std::unique_ptr<FrameStore> movie;
-    if (const FlmStatus status = reader.load(movie, 16); status != FlmStatus::ok)
-        return badFile(in, flmStatusText(status));
+    const unsigned frames = framesToWrite(reader, in);
+    if (frames == 0)
+        return exitBadFile;
+    // The frames as Open would hold them, all read before OUT, which may be IN, is written.
     MovieHeader header = reader.header();
+    FrameStore movie(header.frameWidth, header.frameHeight, static_cast<std::uint16_t>(frames), 16,
+                     std::uint64_t{header.frameWidth} * header.frameHeight * frames);
+    std::uint8_t* data = movie.lock();
+    if (movie.frameCount() == 0 || !data)
+        return badFile(in, flmStatusText(FlmStatus::noMemory));
+    for (unsigned k = 1; k <= frames; ++k)
+        reader.readFrame(static_cast<std::uint16_t>(k), data + (k - 1) * movie.frameStride());
+    movie.unlock();
+    // Frames left out take their share of the length with them, as a cut does.
+    header.movieLength =
+        static_cast<std::uint32_t>(std::uint64_t{header.movieLength} * frames / header.frameCount);
     FlmWriter writer;
     FlmStatus status = writer.create(out, header);
     if (status == FlmStatus::ok)
-        status = writer.writeFrames(*movie);
+        status = writer.writeFrames(movie);
     return status == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(status, writer.error()));
 }
 
