@@ -626,6 +626,35 @@ TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
     }
 }
 
+// A file that cannot be written is reported with the reason the system gives, by every writer.
+TEST_F(FlmToolFixture, WritersGiveTheReasonTheSystemGives)
+{
+    const std::string stream = "YUV4MPEG2 W64 H32 C444\nFRAME\n" + std::string(64 * 32 * 3, 'a');
+    writeBytes(dir / "in.y4m", Bytes(stream.begin(), stream.end()));
+    struct Case {
+        std::string out;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir / "missing/out", "No such file or directory"},
+        {dir / "movie.flm/out", "Not a directory"},
+        {"/dev/full", "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"export", dir / "movie.flm", c.out, "--frame", "2"},
+                 {"export", dir / "movie.flm", c.out, "--png"},
+                 {"to-y4m", dir / "movie.flm", c.out},
+                 {"from-y4m", dir / "in.y4m", c.out},
+                 {"upgrade", dir / "movie.flm", c.out}}) {
+            const ProgramRun run = tool(args);
+            EXPECT_EQ(run.status, 1) << args[0] << " " << c.out;
+            EXPECT_EQ(run.err, "zentavio-flm: " + c.out + ": " + c.reason + "\n") << args[0];
+        }
+    }
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"movie.flm", "in.y4m"}));
+}
+
 // Headers with every field at its extremes and damaged data: the tool answers 0 or 1, never
 // crashes, and only ever writes complete files.
 TEST(FlmToolHostileFiles, NeverCrashTheTool)
