@@ -1,15 +1,21 @@
 #pragma once
 
-// Runs programs as child processes through the shell, with their output caught in files.
+// Runs programs as child processes through the shell, with their output caught in files, and
+// pieces of code in a child process under a time bound.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TestFiles.h"
@@ -113,5 +119,50 @@ inline ProgramRun runFfmpeg(std::vector<std::string> args)
     return runProgram(FFMPEG_PROGRAM, args);
 }
 #endif
+
+// The status of a run that did not end within its time bound, and was ended.
+constexpr int timedOut = -2;
+
+// Runs `work` in a child process with standard input from /dev/null and standard output and
+// error caught; a child still running after `seconds` is killed and the status is timedOut,
+// else it is `work`'s result (0 to 255), or -1 when a signal ended the child.
+inline ProgramRun runBounded(double seconds, const std::function<int()>& work)
+{
+    TempDir capture;
+    const std::string outPath = capture / "out";
+    const std::string errPath = capture / "err";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        const int status = work();
+        std::fflush(nullptr);
+        ::_exit(status & 0xFF);
+    }
+    ProgramRun run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int raw = 0;
+    while (::waitpid(child, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &raw, 0);
+            run.status = timedOut;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (run.status != timedOut)
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const Bytes out = readBytes(outPath);
+    const Bytes err = readBytes(errPath);
+    run.out.assign(out.begin(), out.end());
+    run.err.assign(err.begin(), err.end());
+    return run;
+}
 
 } // namespace zentavio::test
