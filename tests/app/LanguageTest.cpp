@@ -105,6 +105,20 @@ TEST(Profile, ReadsSectionsAndKeysWithoutRegardToCase)
     unsetenv("WININI");
 }
 
+// Only the profile's first MiB counts: a key behind it is not found, a key before it is.
+TEST(Profile, ReadsTheFirstMebibyteOnly)
+{
+    test::TempDir folder;
+    const std::string filler = "; " + std::string(1 << 20, 'x') + "\n";
+    std::ofstream((folder / "before.ini")) << "[intl]\nsLanguage=enu\n" << filler << filler;
+    std::ofstream((folder / "behind.ini")) << filler << "[intl]\nsLanguage=enu\n";
+    setenv("WININI", (folder / "before.ini").c_str(), 1);
+    EXPECT_EQ(p::getProfileString("intl", "sLanguage", "deu", 9), "enu");
+    setenv("WININI", (folder / "behind.ini").c_str(), 1);
+    EXPECT_EQ(p::getProfileString("intl", "sLanguage", "deu", 9), "deu");
+    unsetenv("WININI");
+}
+
 TEST_F(Language, SwitchMovesTheChecksAndKeepsSynchronousPlay)
 {
     start();
