@@ -309,7 +309,8 @@ int toY4mCommand(const Arguments& args)
     const unsigned threads = workerCount();
     const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
     const std::size_t recordBytes = static_cast<std::size_t>(writer.recordBytes());
-    const unsigned batch = batchFrames(recordBytes, threads);
+    // A batch is never larger than the movie, whose frames are all the buffers need to hold.
+    const unsigned batch = std::min(written, batchFrames(recordBytes, threads));
     std::vector<std::uint8_t> records[2] = {std::vector<std::uint8_t>(batch * recordBytes),
                                             std::vector<std::uint8_t>(batch * recordBytes)};
     std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
