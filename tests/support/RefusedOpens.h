@@ -18,7 +18,7 @@ struct OpenRefusals {
     std::string folder;     // where new files are refused
     int unnamedError = 0;   // errno for an unnamed new file (O_TMPFILE) there; 0 lets it through
     int namedError = 0;     // errno for a named new file (O_CREAT) there
-    std::string unreadable; // a file that may not be read
+    std::string unreadable; // a file that may not be read, by this name or through a link
 };
 
 class RefusedOpens {
@@ -51,7 +51,10 @@ private:
             return refuse(r.unnamedError);
         if ((flags & O_CREAT) && r.namedError && std::filesystem::path(name).parent_path() == r.folder)
             return refuse(r.namedError);
-        if ((flags & O_ACCMODE) == O_RDONLY && !unnamed && name == r.unreadable)
+        // A link to the file is refused as the file itself is.
+        std::error_code error;
+        if ((flags & O_ACCMODE) == O_RDONLY && !unnamed && !r.unreadable.empty() &&
+            std::filesystem::weakly_canonical(name, error) == std::filesystem::weakly_canonical(r.unreadable, error))
             return refuse(EACCES);
         return ::open(path, flags, static_cast<mode_t>(mode));
     }

@@ -613,7 +613,8 @@ TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
              {"upgrade", dir / "movie.flm", dir / "keep.flm"},
              {"from-y4m", dir / "in.y4m", dir / "keep.flm"},
              {"export", dir / "movie.flm", dir / "keep.bmp", "--frame", "2"},
-             {"export", "--png", dir / "noise.flm", dir / "keep.png"}}) {
+             {"export", "--png", dir / "noise.flm", dir / "keep.png"},
+             {"thumbnail", dir / "noise.flm", dir / "thumb.png"}}) {
         const std::string& kept = args.back() == "2" ? args[2] : args.back();
         writeBytes(kept, {7, 7, 7});
         const ProgramRun run = tool(args, limited);
@@ -646,7 +647,8 @@ TEST_F(FlmToolFixture, WritersGiveTheReasonTheSystemGives)
                  {"export", dir / "movie.flm", c.out, "--png"},
                  {"to-y4m", dir / "movie.flm", c.out},
                  {"from-y4m", dir / "in.y4m", c.out},
-                 {"upgrade", dir / "movie.flm", c.out}}) {
+                 {"upgrade", dir / "movie.flm", c.out},
+                 {"thumbnail", dir / "movie.flm", c.out}}) {
             const ProgramRun run = tool(args);
             EXPECT_EQ(run.status, 1) << args[0] << " " << c.out;
             EXPECT_EQ(run.err, "zentavio-flm: " + c.out + ": " + c.reason + "\n") << args[0];

@@ -125,6 +125,19 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
              return window().movie ? 1 : 0;
          },
          movieBox},
+        {"a movie dropped on the window",
+         [this](const std::string& path) {
+             // Only names that end in .flm are taken from a drop: the path under such a name.
+             const std::string alias = folder / "dropped.flm";
+             std::filesystem::create_symlink(path, alias);
+             start();
+             host.dropFiles(window(), {alias});
+             pump();
+             std::filesystem::remove(alias);
+             std::fputs(boxTexts().c_str(), stdout);
+             return window().movie ? 1 : 0;
+         },
+         movieBox},
         {"a movie on the command line",
          [this](const std::string& path) {
              useLanguageSetting(folder, "deu");
@@ -166,6 +179,7 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
         {"export --all", tool({"export", "--all", "--png", "IN", "OUT.png"}), toolReason(notFlm.c_str())},
         {"to-y4m", tool({"to-y4m", "IN", "OUT.y4m"}), toolReason(notFlm.c_str())},
         {"upgrade", tool({"upgrade", "IN", "OUT.flm"}), toolReason(notFlm.c_str())},
+        {"thumbnail", tool({"thumbnail", "IN", "OUT.png"}), toolReason(notFlm.c_str())},
         {"from-y4m", tool({"from-y4m", "IN", "OUT.flm"}), toolReason("not a YUV4MPEG2 stream")},
     };
     // Root reads any file; a refusal of the platform layer's open stands in for the permission.
