@@ -1,12 +1,6 @@
 // The file commands: Open, Save and Save as, and the file dialogs they ask through.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 
 #include "app/RecorderWindow.h"
 #include "movie/FlmReader.h"
@@ -17,27 +11,6 @@
 namespace zentavio {
 
 using namespace platform;
-
-namespace {
-
-// Why a file cannot be opened for reading, in English.
-std::string unreadableReason(const std::string& path)
-{
-    struct stat found {};
-    if (::stat(path.c_str(), &found) != 0)
-        return std::strerror(errno);
-    if (S_ISDIR(found.st_mode))
-        return "is a directory";
-    if (!S_ISREG(found.st_mode))
-        return "is not a regular file";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    ::close(fd);
-    return "cannot be read";
-}
-
-} // namespace
 
 // Every way reading or writing a movie file fails has one message.
 const std::string& RecorderWindow::fileErrorText(FlmStatus status) const
@@ -111,10 +84,10 @@ void RecorderWindow::openMovieFile(const std::string& path, const std::function<
     FlmReader reader;
     // Not there, not "FLM", or frame sizes no card picture can have: the loaded movie stays.
     if (const FlmStatus opened = reader.open(path); opened != FlmStatus::ok) {
+        // The reader knows why: the system's reason, or what is wrong with the header.
         if (failed)
-            failed(opened == FlmStatus::cannotOpen ? unreadableReason(path)
-                   : opened == FlmStatus::badFormat ? reader.problem()
-                                                    : flmStatusText(opened));
+            failed(opened == FlmStatus::cannotOpen || opened == FlmStatus::badFormat ? reader.problem()
+                                                                                     : flmStatusText(opened));
         errorBox(fileErrorText(opened));
         return;
     }

@@ -225,7 +225,7 @@ TEST_F(Startup, AMovieOnTheCommandLineIsOpenedOrTheReasonIsSaid)
              std::filesystem::create_directory(d / "dir.flm");
              return d / "dir.flm";
          },
-         "Datei existiert nicht!", "is a directory"},
+         "Datei existiert nicht!", "Is a directory"},
         {"NotAMovie",
          [](const test::TempDir& d) {
              test::writeBytes(d / "bad.flm", test::Bytes{'F', 'L', 'X', 1, 0, 0});

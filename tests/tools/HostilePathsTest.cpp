@@ -145,7 +145,11 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
              std::fputs(boxTexts().c_str(), stdout);
              return window().movie ? 1 : 0;
          },
-         movieBox},
+         [](Kind kind, const std::string& path) {
+             // The box, and the reason on standard error for whoever started the program.
+             return Expected{0, kind == Kind::empty ? "Dateiformat unbekannt!\n" : "Datei existiert nicht!\n",
+                             "zentavio: " + path + ": " + (kind == Kind::empty ? "not an FLM movie" : reasonFor(kind)) + "\n"};
+         }},
         {"--card-source",
          [](const std::string& path) {
              std::string error;
