@@ -395,6 +395,9 @@ TEST_F(QtRecorder, DialogsGoByKeyboardAndShowTheFocus)
             looked = true;
             auto* dialog = dynamic_cast<p::DialogWindow*>(&modal);
             ASSERT_NE(dialog, nullptr);
+            // A control shows its focus only in the active window, which a busy machine makes
+            // the dialog a moment after it appears.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
             EXPECT_EQ(focusedId(*dialog), c.stops.front()) << "the first focus";
             std::vector<int> forward, backward;
             std::vector<QImage> focused;
