@@ -1,12 +1,14 @@
 #include "platform/ReplacementFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 
 #include "platform/FileAccess.h"
@@ -34,20 +36,45 @@ std::string resolveLinks(const std::string& path)
 
 std::atomic<unsigned> temporaryCounter{0};
 
-// Asked once: a name taken by another process is passed over by the exclusive create anyway.
-pid_t processId()
+// The start of the hidden names beside a target: "." and the target's name (cut so that the
+// whole name stays well inside the 255 bytes a directory entry can have) and ".".
+std::string hiddenPrefix(const std::string& target)
 {
-    static const pid_t id = ::getpid();
-    return id;
+    return "." + fs::path(target).filename().string().substr(0, 200) + ".";
 }
 
-// A hidden name beside the target; the process and a counter keep names of saves apart.
+// A hidden name beside the target: the process, whose id tells whether it is still running, and
+// a counter keep names of saves apart.
 std::string temporaryName(const std::string& directory, const std::string& target)
 {
-    // The name stays well inside the 255 bytes a directory entry can have.
-    const std::string base = fs::path(target).filename().string().substr(0, 200);
-    return directory + "/." + base + "." + std::to_string(processId()) + "-" + std::to_string(temporaryCounter++) +
-           ".part";
+    return directory + "/" + hiddenPrefix(target) + std::to_string(::getpid()) + "-" +
+           std::to_string(temporaryCounter++) + ".part";
+}
+
+// A process killed between naming its complete file and renaming it onto the target, or while
+// writing a named one, leaves that file under its hidden name. A save of the same target removes
+// what processes that are gone left of it.
+void removeLeftovers(const std::string& directory, const std::string& target)
+{
+    const std::string prefix = hiddenPrefix(target);
+    const std::string suffix = ".part";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const char* owner = name.data() + prefix.size();
+        const char* end = name.data() + name.size() - suffix.size();
+        pid_t pid = 0;
+        const auto [dash, problem] = std::from_chars(owner, end, pid);
+        if (problem != std::errc() || dash == end || *dash != '-' || pid <= 0 || pid == ::getpid())
+            continue;
+        // Only a process that is gone: a running one, or one not ours to ask, may still rename it.
+        if (::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlink(entry.path().c_str());
+    }
 }
 
 // An unnamed file is given its name through /proc; without /proc it could not be named.
@@ -209,10 +236,15 @@ bool ReplacementFile::writeLoop(const void* data, std::size_t bytes, std::int64_
     return true;
 }
 
-// Links the complete unnamed file under a hidden name beside the target.
+// Links the complete unnamed file: under the target's own name when there is no file of that name,
+// so that nothing is in between, else under a hidden name beside it, to be renamed onto it.
 bool ReplacementFile::nameUnnamed()
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST)
+        return fail();
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = temporaryName(directory_, target_);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0)
@@ -246,12 +278,13 @@ bool ReplacementFile::commit(bool durable)
     way_ = Way::none;
     if (done && !temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
         done = fail();
-    if (!temporary_.empty()) {
-        if (!done)
-            ::unlink(temporary_.c_str());
-        temporary_.clear();
-        if (done && durable)
-            syncDirectory(directory_);
+    if (!done && !temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+    if (done && (way == Way::unnamed || way == Way::named) && durable) {
+        syncDirectory(directory_);
+        // Once per saved movie; the many pictures of an export are not worth a look at the folder.
+        removeLeftovers(directory_, target_);
     }
     return done;
 }

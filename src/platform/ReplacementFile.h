@@ -5,9 +5,11 @@
 // as it was and no partial file behind.
 //
 // The new file is made without a name where the file system allows it (O_TMPFILE): a process
-// killed while writing then leaves nothing at all. It gets a hidden name beside the target only
-// when it is complete, and that name is at once renamed onto the target. Elsewhere the new file
-// has that hidden name from the start.
+// killed while writing then leaves nothing at all. Only when it is complete does it get a name:
+// the target's own where there is no file of that name yet, else a hidden name beside the target
+// that is at once renamed onto it. Elsewhere the new file has that hidden name from the start. A
+// process killed in the moment between naming and renaming, or while writing a named file,
+// leaves the hidden file; the next durable commit for the same target removes it.
 
 #include <cstddef>
 #include <cstdint>

@@ -194,7 +194,8 @@ TEST(FlmWriter, AFailedSaveKeepsThePreviousFileAndLeavesNothingElse)
 }
 
 // A save killed at any moment, before, while or after it writes, leaves the movie file as it was
-// or as it was saved, whole, and no other file.
+// or as it was saved, whole. The only other file it can leave is the new movie whole under its
+// hidden name, when the kill falls between its naming and its rename; the next save removes it.
 TEST(FlmWriter, ASaveKilledAtAnyMomentLeavesTheOldMovieOrTheNewOneWhole)
 {
     TempDir dir;
@@ -237,8 +238,16 @@ TEST(FlmWriter, ASaveKilledAtAnyMomentLeavesTheOldMovieOrTheNewOneWhole)
         ::waitpid(child, &status, 0);
         const Bytes found = readBytes(path);
         ASSERT_TRUE(found == files[0] || found == files[1]) << "kill " << kill << ": a file of " << found.size() << " bytes";
-        ASSERT_EQ(dir.names(), std::set<std::string>{"m.flm"}) << "kill " << kill;
+        for (const std::string& name : dir.names()) {
+            if (name == "m.flm")
+                continue;
+            const Bytes left = readBytes(dir / name);
+            EXPECT_TRUE(name.rfind(".m.flm.", 0) == 0 && (left == files[0] || left == files[1]))
+                << "kill " << kill << " left " << name << " of " << left.size() << " bytes";
+        }
     }
+    ASSERT_EQ(save(*movies[0]), FlmStatus::ok);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"m.flm"});
 }
 
 TEST(FlmWriter, AnAbandonedSaveRemovesOnlyItsNewFile)

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/FileAccess.h"
@@ -80,6 +81,31 @@ TEST(ReplacementFile, AFolderThatTakesNoNewFileIsWrittenInPlace)
     EXPECT_EQ(readBytes(dir / "t"), (Bytes{'a', 'X', 'c', 'd'})) << "the old file's longer end is cut";
     EXPECT_EQ(inodeOf(dir / "t"), before);
     EXPECT_EQ(dir.names(), std::set<std::string>{"t"});
+}
+
+// What a process that is gone left beside a target goes with the next durable save of that
+// target; what a running process has there, and what belongs to other targets, stays.
+TEST(ReplacementFile, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    TempDir dir;
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = ".t." + std::to_string(gone) + "-0.part";
+    const std::string running = ".t." + std::to_string(::getppid()) + "-0.part";
+    const std::string other = ".u." + std::to_string(gone) + "-0.part";
+    for (const std::string& name : {dead, running, other})
+        writeBytes(dir / name, {1});
+    writeBytes(dir / "t", {9});
+    for (bool durable : {false, true}) {
+        ReplacementFile file;
+        ASSERT_TRUE(file.create(dir / "t"));
+        ASSERT_TRUE(file.write("x", 1));
+        ASSERT_TRUE(file.commit(durable));
+        EXPECT_EQ(dir.names().count(dead), durable ? 0u : 1u) << (durable ? "a save" : "an export");
+    }
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"t", running, other}));
 }
 
 TEST(ReplacementFile, AbandonAndDestructionRemoveTheNewFileOnly)
