@@ -40,7 +40,10 @@ std::atomic<unsigned> temporaryCounter{0};
 // whole name stays well inside the 255 bytes a directory entry can have) and ".".
 std::string hiddenPrefix(const std::string& target)
 {
-    return "." + fs::path(target).filename().string().substr(0, 200) + ".";
+    std::string prefix(1, '.');
+    prefix += fs::path(target).filename().string().substr(0, 200);
+    prefix += '.';
+    return prefix;
 }
 
 // A hidden name beside the target: the process, whose id tells whether it is still running, and

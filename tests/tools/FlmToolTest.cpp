@@ -176,8 +176,10 @@ TEST(FlmToolPipes, AClosedPipeEndsTheToolQuietly)
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"to-y4m", dir / "big.flm"}, {"to-y4m", dir / "big.flm", "-", "--444"}}) {
         std::string command = "{ " + shellQuote(ZENTAVIO_FLM_PROGRAM);
-        for (const std::string& arg : args)
-            command += " " + shellQuote(arg);
+        for (const std::string& arg : args) {
+            command += ' ';
+            command += shellQuote(arg);
+        }
         command += " 2>" + shellQuote(dir / "err") + "; echo $? >" + shellQuote(dir / "status") + "; } | head -c 100 >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const Bytes status = readBytes(dir / "status");
