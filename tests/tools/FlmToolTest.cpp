@@ -564,6 +564,7 @@ TEST(FlmToolClaims, OnlyTheFramesTheFileHoldsAreWritten)
         {{"export", "--all", dir / "tiny.flm", dir / "pics/T.BMP"}, 0, tinyNote, dir / "pics/T001.BMP", 54 + 384 * 288 * 3},
         {{"export", "--frame", "2", dir / "tiny.flm", dir / "pics/x.bmp"}, 1, "tiny.flm: frame 2 lies beyond the end", "", 0},
         {{"upgrade", dir / "tiny.flm", dir / "u.flm"}, 0, tinyNote, dir / "u.flm", 608 + 384 * 288},
+        {{"to-video", dir / "tiny.flm", dir / "t.mkv"}, 0, tinyNote, "", 0},
         {{"to-y4m", dir / "none.flm", dir / "n.y4m"}, 1, "none.flm: all 4 frames the header claims lie beyond the end", "", 0},
         {{"export", "--all", dir / "none.flm", dir / "pics/N.BMP"}, 1, "all 4 frames", "", 0},
         {{"upgrade", dir / "none.flm", dir / "n.flm"}, 1, "all 4 frames", "", 0},
@@ -585,7 +586,12 @@ TEST(FlmToolClaims, OnlyTheFramesTheFileHoldsAreWritten)
         }
     }
     EXPECT_EQ(TempDir::namesIn(dir / "pics"), (std::set<std::string>{"T001.BMP"}));
-    EXPECT_EQ(dir.names(), (std::set<std::string>{"tiny.flm", "half.flm", "none.flm", "pics", "t.y4m", "h.y4m", "u.flm"}));
+    EXPECT_EQ(dir.names(),
+              (std::set<std::string>{"tiny.flm", "half.flm", "none.flm", "pics", "t.y4m", "h.y4m", "u.flm", "t.mkv"}));
+    const ProgramRun video = runProgram(FFPROBE_PROGRAM, {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                                                          "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0",
+                                                          dir / "t.mkv"});
+    EXPECT_EQ(video.out, "1\n") << "to-video encodes the one frame there is";
 
     // The frame cut short is the recorder's, black where the file ends.
     ASSERT_EQ(tool({"export", "--all", dir / "half.flm", dir / "pics/H.BMP"}).status, 0);
@@ -614,6 +620,8 @@ TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
              {"to-y4m", dir / "movie.flm", dir / "keep.y4m"},
              {"upgrade", dir / "movie.flm", dir / "keep.flm"},
              {"from-y4m", dir / "in.y4m", dir / "keep.flm"},
+             {"from-video", dir / "in.y4m", dir / "keep.flm"},
+             {"to-video", dir / "noise.flm", dir / "keep.mkv"},
              {"export", dir / "movie.flm", dir / "keep.bmp", "--frame", "2"},
              {"export", "--png", dir / "noise.flm", dir / "keep.png"},
              {"thumbnail", dir / "noise.flm", dir / "thumb.png"}}) {
@@ -649,6 +657,7 @@ TEST_F(FlmToolFixture, WritersGiveTheReasonTheSystemGives)
                  {"export", dir / "movie.flm", c.out, "--png"},
                  {"to-y4m", dir / "movie.flm", c.out},
                  {"from-y4m", dir / "in.y4m", c.out},
+                 {"from-video", dir / "in.y4m", c.out},
                  {"upgrade", dir / "movie.flm", c.out},
                  {"thumbnail", dir / "movie.flm", c.out}}) {
             const ProgramRun run = tool(args);

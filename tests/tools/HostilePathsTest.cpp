@@ -8,10 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "Tool.h"
 #include "ports/CardChoice.h"
+#include "ports/StillPicture.h"
+#include "ports/VideoFile.h"
 #include "support/Processes.h"
 #include "support/RecorderFixture.h"
 #include "support/RefusedOpens.h"
@@ -115,6 +120,8 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
         };
     };
     const std::string notFlm = "bad file format: not an FLM movie";
+    // Root reads any file; a refusal of the platform layer's open stands in for the permission.
+    const bool root = ::geteuid() == 0;
     const Reader readers[] = {
         {"Open in the window",
          [this](const std::string& path) {
@@ -150,16 +157,51 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
              return Expected{0, kind == Kind::empty ? "Dateiformat unbekannt!\n" : "Datei existiert nicht!\n",
                              "zentavio: " + path + ": " + (kind == Kind::empty ? "not an FLM movie" : reasonFor(kind)) + "\n"};
          }},
-        {"--card-source",
+        {"the card's still picture",
          [](const std::string& path) {
              std::string error;
-             const bool opened = openCard({CardOptions::Kind::simulated, path}, error) != nullptr;
+             const bool opened = StillPicture::open(path, error) != nullptr;
              std::printf("%s\n", error.c_str());
              return opened ? 0 : 1;
          },
          [](Kind kind, const std::string& path) {
-             return Expected{1, kind == Kind::empty ? path + " is neither a BMP picture nor a Y4M video\n"
+             return Expected{1, kind == Kind::empty ? path + " is no bitmap picture this program reads (uncompressed "
+                                                             "BMP of 1, 4, 8, 24 or 32 bits)\n"
                                                     : path + ": " + reasonFor(kind) + "\n",
+                             ""};
+         }},
+        {"the card's Y4M video",
+         [](const std::string& path) {
+             std::string error;
+             const bool opened = VideoFile::open(path, error) != nullptr;
+             std::printf("%s\n", error.c_str());
+             return opened ? 0 : 1;
+         },
+         [](Kind kind, const std::string& path) {
+             return Expected{1, path + ": " + (kind == Kind::empty ? "not a YUV4MPEG2 stream" : reasonFor(kind)) + "\n", ""};
+         }},
+        // What is no BMP or Y4M file goes to FFmpeg's source, which reads named pipes and devices as
+        // the streams they may be: a pipe is opened once its writer comes, here one that closes
+        // without a word.
+        {"--card-source",
+         [](const std::string& path) {
+             std::thread writer;
+             if (path.ends_with("/pipe"))
+                 writer = std::thread([path] { ::close(::open(path.c_str(), O_WRONLY | O_CLOEXEC)); });
+             std::string error;
+             const bool opened = openCard({CardOptions::Kind::simulated, path}, error) != nullptr;
+             if (writer.joinable())
+                 writer.join();
+             std::printf("%s\n", error.c_str());
+             return opened ? 0 : 1;
+         },
+         [root](Kind kind, const std::string& path) {
+             // FFmpeg opens the file itself, past the refusal that stands in for permissions: root
+             // reads it, and finds no video in it.
+             const bool readable = kind == Kind::namedPipe || kind == Kind::device || kind == Kind::empty ||
+                                   (kind == Kind::unreadable && root);
+             return Expected{1, path + ": " + (readable ? "not a picture or video that can be read (Invalid data found when processing input)"
+                                                        : reasonFor(kind)) + "\n",
                              ""};
          }},
         {"WININI",
@@ -167,6 +209,7 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
              ::setenv("WININI", path.c_str(), 1);
              ::unsetenv("LC_ALL");
              ::unsetenv("LC_MESSAGES");
+             ::unsetenv("LANGUAGE");
              ::setenv("LANG", "en_GB.UTF-8", 1);
              startWith("");
              std::printf("language %d\n", window().language);
@@ -182,12 +225,11 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
         {"export", tool({"export", "IN", "OUT.bmp"}), toolReason(notFlm.c_str())},
         {"export --all", tool({"export", "--all", "--png", "IN", "OUT.png"}), toolReason(notFlm.c_str())},
         {"to-y4m", tool({"to-y4m", "IN", "OUT.y4m"}), toolReason(notFlm.c_str())},
+        {"to-video", tool({"to-video", "IN", "OUT.mp4"}), toolReason(notFlm.c_str())},
         {"upgrade", tool({"upgrade", "IN", "OUT.flm"}), toolReason(notFlm.c_str())},
         {"thumbnail", tool({"thumbnail", "IN", "OUT.png"}), toolReason(notFlm.c_str())},
         {"from-y4m", tool({"from-y4m", "IN", "OUT.flm"}), toolReason("not a YUV4MPEG2 stream")},
     };
-    // Root reads any file; a refusal of the platform layer's open stands in for the permission.
-    const bool root = ::geteuid() == 0;
     const std::set<std::string> before = folder.names();
     for (const Reader& reader : readers) {
         for (Kind kind : {Kind::namedPipe, Kind::device, Kind::directory, Kind::unreadable, Kind::empty}) {

@@ -170,7 +170,7 @@ int fromVideoCommand(const Arguments& args)
     putVideoTags(tags, header);
     FlmWriter writer;
     if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
-        return badFile(out, flmStatusText(status));
+        return badFile(out, writeProblem(status, writer.error()));
 
     const bool resampled = rate.num > 0;
     // Frames to expect, for the progress line: the count asked for, else the video's length.
@@ -212,7 +212,7 @@ int fromVideoCommand(const Arguments& args)
             // The picture before this one fills the movie's frames up to this one's time.
             while (resampled && haveCurrent && !full && slotTime(frames) < time)
                 if (const FlmStatus status = write(); status != FlmStatus::ok)
-                    return badFile(out, flmStatusText(status));
+                    return badFile(out, writeProblem(status, writer.error()));
             if (!resampled && frames == most) {
                 full = true;
                 break;
@@ -224,7 +224,7 @@ int fromVideoCommand(const Arguments& args)
             last = std::max(last, time);
             if (!resampled)
                 if (const FlmStatus status = write(); status != FlmStatus::ok)
-                    return badFile(out, flmStatusText(status));
+                    return badFile(out, writeProblem(status, writer.error()));
         } else if (read == MediaInput::Read::failed && !stopRequested) {
             return badFile(inName, input->problem());
         } else {
@@ -238,10 +238,10 @@ int fromVideoCommand(const Arguments& args)
     const std::int64_t end = last + input->framePeriod();
     while (resampled && !full && !stopRequested && slotTime(frames) < end)
         if (const FlmStatus status = write(); status != FlmStatus::ok)
-            return badFile(out, flmStatusText(status));
+            return badFile(out, writeProblem(status, writer.error()));
     if (resampled && frames == 0)
         if (const FlmStatus status = write(); status != FlmStatus::ok)
-            return badFile(out, flmStatusText(status));
+            return badFile(out, writeProblem(status, writer.error()));
     progress.clear();
     if (full && most == fitting)
         complain(inName, "only the first " + std::to_string(most) + " frames fit into an FLM movie; the rest is left out");
@@ -252,7 +252,7 @@ int fromVideoCommand(const Arguments& args)
     writer.writtenHeader().movieLength =
         static_cast<std::uint32_t>(std::clamp<std::int64_t>(length, frames > 0 ? 1 : 0, 0xFFFFFFFF));
     const FlmStatus committed = writer.commit();
-    return committed == FlmStatus::ok ? exitSuccess : badFile(out, flmStatusText(committed));
+    return committed == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(committed, writer.error()));
 }
 
 } // namespace zentavio::flm

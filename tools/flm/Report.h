@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "movie/FlmFile.h"
+
 namespace zentavio {
 class FlmReader;
 }
@@ -18,5 +20,11 @@ int usageError(const std::string& command, const std::string& reason);
 int badFile(const std::string& file, const std::string& reason);
 // Refuses what Open refuses, and a movie without frames, with its reason.
 int openMovie(FlmReader& reader, const std::string& path);
+// The reason for a movie file that could not be written: the system's, where it gave one.
+std::string writeProblem(FlmStatus status, int error);
+// The frames of an opened movie that a command writes: those the file holds bytes of. It says
+// how many the header claims beyond the file's end; 0 when there is none (the command has then
+// failed with a message).
+unsigned framesToWrite(const FlmReader& reader, const std::string& path);
 
 } // namespace zentavio::flm

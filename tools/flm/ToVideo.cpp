@@ -240,6 +240,9 @@ int toVideoCommand(const Arguments& args)
     if (const int status = openMovie(reader, in))
         return status;
     const MovieHeader& h = reader.header();
+    const unsigned frames = framesToWrite(reader, in);
+    if (frames == 0)
+        return exitBadFile;
 
     // The encoder's own pictures: 4:2:0 wherever it takes them, as players expect.
     AVPixelFormat pixels = AV_PIX_FMT_YUV420P;
@@ -360,8 +363,8 @@ int toVideoCommand(const Arguments& args)
     std::vector<std::uint8_t> record(static_cast<std::size_t>(y4m.recordBytes()));
     std::vector<std::uint8_t> rgb;
     std::vector<std::uint8_t> paddedRgb(static_cast<std::size_t>(paddedWidth) * paddedHeight * 3);
-    Progress progress(h.frameCount);
-    for (unsigned n = 1; n <= h.frameCount; ++n) {
+    Progress progress(frames);
+    for (unsigned n = 1; n <= frames; ++n) {
         reader.readFrame(static_cast<std::uint16_t>(n), card.data());
         if (const int code = av_frame_make_writable(e.frame); code < 0)
             return badFile(out, mediaErrorText(code));

@@ -115,8 +115,6 @@ int badFile(const std::string& file, const std::string& reason)
     return exitBadFile;
 }
 
-namespace {
-
 // What the system said about a file that could not be written, else what the writer knows.
 std::string writeProblem(FlmStatus status, int error)
 {
@@ -124,24 +122,6 @@ std::string writeProblem(FlmStatus status, int error)
         return platform::fileErrorText(error);
     return flmStatusText(status);
 }
-
-} // namespace
-
-int openMovie(FlmReader& reader, const std::string& path)
-{
-    const FlmStatus status = reader.open(path);
-    if (status == FlmStatus::badFormat)
-        return badFile(path, std::string(flmStatusText(status)) + ": " + reader.problem());
-    if (status == FlmStatus::cannotOpen)
-        return badFile(path, reader.problem());
-    if (status != FlmStatus::ok)
-        return badFile(path, flmStatusText(status));
-    if (reader.header().frameCount == 0)
-        return badFile(path, flmStatusText(FlmStatus::noFrames));
-    return exitSuccess;
-}
-
-namespace {
 
 // The frames a command writes: those the file holds bytes of, the last one with its missing rest
 // black, as the recorder shows it. The frames a header claims beyond the file's end are left
@@ -158,6 +138,22 @@ unsigned framesToWrite(const FlmReader& reader, const std::string& path)
                            " frames the header claims lie beyond the end of the file; they are left out");
     return held;
 }
+
+int openMovie(FlmReader& reader, const std::string& path)
+{
+    const FlmStatus status = reader.open(path);
+    if (status == FlmStatus::badFormat)
+        return badFile(path, std::string(flmStatusText(status)) + ": " + reader.problem());
+    if (status == FlmStatus::cannotOpen)
+        return badFile(path, reader.problem());
+    if (status != FlmStatus::ok)
+        return badFile(path, flmStatusText(status));
+    if (reader.header().frameCount == 0)
+        return badFile(path, flmStatusText(FlmStatus::noFrames));
+    return exitSuccess;
+}
+
+namespace {
 
 int infoCommand(const Arguments& args)
 {
