@@ -2,17 +2,21 @@
 
 #include "video/MediaInput.h"
 
+#include <cerrno>
+#include <cstdio>
+
 namespace zentavio {
 
-MediaSource::MediaSource(std::unique_ptr<MediaInput> input)
+MediaSource::MediaSource(std::unique_ptr<MediaInput> input, bool live)
     : input_(std::move(input))
-    , queue_(input_->live() ? PictureQueue::Pacing::live : PictureQueue::Pacing::timed,
-             input_->live() ? liveDepth : timedDepth)
+    , live_(live)
+    , queue_(live ? PictureQueue::Pacing::live : PictureQueue::Pacing::timed, live ? liveDepth : timedDepth)
 {
 }
 
 MediaSource::~MediaSource()
 {
+    closing_ = true;
     queue_.stop();
     input_->interrupt();
     if (thread_.joinable())
@@ -21,24 +25,68 @@ MediaSource::~MediaSource()
 
 std::unique_ptr<MediaSource> MediaSource::open(const std::string& name, std::string& error)
 {
-    std::unique_ptr<MediaInput> input = MediaInput::open(name, error);
-    if (!input)
-        return nullptr;
-    const MediaInput::Read first = input->read();
-    if (first != MediaInput::Read::picture) {
-        error = input->name() + ": " + (first == MediaInput::Read::failed ? input->problem() : "the video has no picture");
+    std::unique_ptr<MediaInput> input = MediaInput::create(name);
+    if (!input->stream()) {
+        if (!input->openSource(error))
+            return nullptr;
+        const bool live = input->live();
+        std::unique_ptr<MediaSource> source(new MediaSource(std::move(input), live));
+        if (!source->takeFirstPicture(error))
+            return nullptr;
+        source->thread_ = std::thread(&MediaSource::decode, source.get(), source->input_->time());
+        return source;
+    }
+    // A stream is never a live device: its pictures are timed by their timestamps.
+    std::unique_ptr<MediaSource> source(new MediaSource(std::move(input), false));
+    source->opening_ = Opening::pending;
+    source->thread_ = std::thread(&MediaSource::openThenDecode, source.get());
+    std::unique_lock lock(source->openingMutex_);
+    if (!source->openingDone_.wait_for(lock, streamPatience, [&] { return source->opening_ != Opening::pending; })) {
+        source->nobodyWaits_ = true;
+        return source;
+    }
+    if (source->opening_ == Opening::failed) {
+        error = source->openingError_;
+        lock.unlock();
         return nullptr;
     }
-    std::unique_ptr<MediaSource> source(new MediaSource(std::move(input)));
-    std::vector<std::uint8_t> pixels = source->queue_.buffer();
-    MediaInput& opened = *source->input_;
-    if (!opened.fit(cardPictureWidth, cardPictureHeight, pixels.data(), cardPictureWidth * 3)) {
-        error = opened.name() + ": " + opened.problem();
-        return nullptr;
-    }
-    source->queue_.push(opened.time(), std::move(pixels));
-    source->thread_ = std::thread(&MediaSource::decode, source.get(), opened.time());
     return source;
+}
+
+bool MediaSource::takeFirstPicture(std::string& error)
+{
+    MediaInput& input = *input_;
+    const MediaInput::Read first = input.read();
+    if (first != MediaInput::Read::picture) {
+        error = input.name() + ": " + (first == MediaInput::Read::failed ? input.problem() : "the video has no picture");
+        return false;
+    }
+    std::vector<std::uint8_t> pixels = queue_.buffer();
+    if (!input.fit(cardPictureWidth, cardPictureHeight, pixels.data(), cardPictureWidth * 3)) {
+        error = input.name() + ": " + input.problem();
+        return false;
+    }
+    queue_.push(input.time(), std::move(pixels));
+    return true;
+}
+
+void MediaSource::openThenDecode()
+{
+    std::string error;
+    const bool opened = input_->openSource(error) && takeFirstPicture(error);
+    {
+        std::lock_guard lock(openingMutex_);
+        opening_ = opened ? Opening::opened : Opening::failed;
+        openingError_ = error;
+        // The window is up by now: the failure has nowhere to go but standard error.
+        if (!opened && nobodyWaits_ && !closing_)
+            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
+    }
+    openingDone_.notify_all();
+    if (opened)
+        decode(input_->time());
+    else
+        queue_.end();
 }
 
 void MediaSource::decode(std::int64_t firstTime)
@@ -83,7 +131,7 @@ bool MediaSource::still() const
 
 bool MediaSource::live() const
 {
-    return input_->live();
+    return live_;
 }
 
 void MediaSource::waitUntilBuffered()

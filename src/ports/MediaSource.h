@@ -9,7 +9,11 @@
 #include "ports/CardSource.h"
 #include "ports/PictureQueue.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -20,8 +24,12 @@ class MediaInput;
 class MediaSource : public CardSource {
 public:
     // Opens the source and decodes its first picture. Null, with one line naming the source and
-    // the reason in `error`, when either fails.
+    // the reason in `error`, when either fails. A stream (standard input, a named pipe) is given
+    // `streamPatience` to send its first picture; one whose writer is slower is opened on the
+    // source's thread while the card goes on, black until the picture comes, and a failure then
+    // is told on standard error.
     static std::unique_ptr<MediaSource> open(const std::string& name, std::string& error);
+    static constexpr std::chrono::milliseconds streamPatience{2000};
     ~MediaSource() override;
     MediaSource(const MediaSource&) = delete;
     MediaSource& operator=(const MediaSource&) = delete;
@@ -39,12 +47,25 @@ public:
     static constexpr std::size_t liveDepth = 2;
 
 private:
-    explicit MediaSource(std::unique_ptr<MediaInput> input);
+    explicit MediaSource(std::unique_ptr<MediaInput> input, bool live);
+    // Decodes the first picture of an opened input into the queue.
+    bool takeFirstPicture(std::string& error);
+    void openThenDecode();
     void decode(std::int64_t firstTime);
 
     std::unique_ptr<MediaInput> input_;
+    const bool live_;
     PictureQueue queue_;
     std::thread thread_;
+
+    // How the opening on the thread went, for open() that waits for it.
+    enum class Opening { pending, opened, failed };
+    std::mutex openingMutex_;
+    std::condition_variable openingDone_;
+    Opening opening_ = Opening::opened;
+    bool nobodyWaits_ = false;
+    std::string openingError_;
+    std::atomic<bool> closing_{false};
 };
 
 } // namespace zentavio

@@ -148,20 +148,44 @@ MediaInput::~MediaInput()
 
 std::unique_ptr<MediaInput> MediaInput::open(const std::string& name, std::string& error)
 {
+    std::unique_ptr<MediaInput> input = create(name);
+    if (!input->openSource(error))
+        return nullptr;
+    return input;
+}
+
+std::unique_ptr<MediaInput> MediaInput::create(const std::string& name)
+{
     useMediaLibraries();
-    loggedError.clear();
     std::unique_ptr<MediaInput> input(new MediaInput());
     input->name_ = name == "-" ? "standard input" : name;
-    std::string reason;
-    if (!input->openInput(parseMediaName(name), reason) || !input->openDecoder(reason)) {
-        error = input->name_ + ": " + reason;
-        return nullptr;
+    input->source_ = parseMediaName(name);
+    struct stat node {};
+    input->isStream_ = input->source_.standardInput ||
+                     (input->source_.format.empty() && ::stat(input->source_.url.c_str(), &node) == 0 &&
+                      S_ISFIFO(node.st_mode));
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+        input->wakeRead_ = wake[0];
+        input->wakeWrite_ = wake[1];
     }
     return input;
 }
 
-bool MediaInput::openInput(const MediaName& source, std::string& reason)
+bool MediaInput::openSource(std::string& error)
 {
+    loggedError.clear();
+    std::string reason;
+    if (!openInput(reason) || !openDecoder(reason)) {
+        error = name_ + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool MediaInput::openInput(std::string& reason)
+{
+    const MediaName& source = source_;
     const AVInputFormat* inputFormat = nullptr;
     if (!source.format.empty()) {
         inputFormat = av_find_input_format(source.format.c_str());
@@ -179,28 +203,27 @@ bool MediaInput::openInput(const MediaName& source, std::string& reason)
     format_->interrupt_callback.opaque = this;
     bool inputSeekable = false;
     // Standard input and named pipes are read here rather than by the libraries, so that
-    // interrupt() can wake a read that waits for a writer with nothing to say. Opening a named
-    // pipe waits for its writer, as a pipe does.
-    struct stat node {};
-    const bool namedPipe = !source.standardInput && source.format.empty() && ::stat(source.url.c_str(), &node) == 0 &&
-                           S_ISFIFO(node.st_mode);
+    // interrupt() can wake a read that waits for a writer with nothing to say. A named pipe is
+    // opened without waiting for its writer; the first read waits for it instead, and that wait
+    // can be interrupted.
+    const bool namedPipe = isStream_ && !source.standardInput;
     if (namedPipe) {
-        while ((inputFd_ = ::open(source.url.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+        while ((inputFd_ = ::open(source.url.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
         }
         if (inputFd_ < 0) {
             reason = mediaErrorText(AVERROR(errno));
             return false;
         }
         ownsInput_ = true;
+        const int flags = ::fcntl(inputFd_, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(inputFd_, F_SETFL, flags & ~O_NONBLOCK);
     }
-    if (source.standardInput || namedPipe) {
-        int wake[2];
-        if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-            reason = mediaErrorText(AVERROR(errno));
+    if (isStream_) {
+        if (wakeRead_ < 0) {
+            reason = mediaErrorText(AVERROR(EMFILE));
             return false;
         }
-        wakeRead_ = wake[0];
-        wakeWrite_ = wake[1];
         // A regular file given as standard input can go back; a pipe cannot.
         inputSeekable = ::lseek(inputFd_, 0, SEEK_CUR) >= 0;
         constexpr int bufferBytes = 1 << 16;

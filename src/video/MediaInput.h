@@ -49,6 +49,14 @@ public:
     // `error`, when it cannot: a missing file or device, a busy device, data that is no video.
     static std::unique_ptr<MediaInput> open(const std::string& name, std::string& error);
 
+    // The same in two steps, for a caller that may give up waiting while the source opens (a
+    // stream whose writer has not come yet): the input first, which interrupt() can reach from
+    // then on, then its opening, false with `error` as above.
+    static std::unique_ptr<MediaInput> create(const std::string& name);
+    bool openSource(std::string& error);
+    // Standard input or a named pipe: opening it waits for what a writer sends.
+    bool stream() const { return isStream_; }
+
     enum class Read { picture, end, failed };
     // Decodes the next picture. `failed` leaves the reason in problem().
     Read read();
@@ -96,7 +104,7 @@ public:
 
 private:
     MediaInput() = default;
-    bool openInput(const MediaName& source, std::string& reason);
+    bool openInput(std::string& reason);
     bool openDecoder(std::string& reason);
     Read fail(const std::string& what, int code);
     std::int64_t originOfStream() const;
@@ -105,6 +113,8 @@ private:
     static std::int64_t seekInput(void* opaque, std::int64_t offset, int whence);
 
     std::string name_;
+    MediaName source_;
+    bool isStream_ = false;
     std::string problem_;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* decoder_ = nullptr;
@@ -135,7 +145,8 @@ private:
     int badPackets_ = 0;
 
     // Standard input and named pipes are read through a buffer of our own, so that interrupt()
-    // can wake a read that waits on a pipe.
+    // can wake a read that waits on a pipe. The wake pipe is made with the input, before anything
+    // can wait.
     AVIOContext* io_ = nullptr;
     int inputFd_ = 0;
     bool ownsInput_ = false;

@@ -295,6 +295,60 @@ TEST(MediaSource, ASourceThatWaitsForDataEndsAtOnce)
     }
 }
 
+// A stream whose writer has not come when the program starts: the window must not wait for it.
+// The source is opened on its own thread after a short patience, its pictures come when the
+// writer does, and a writer that sends no video is told on standard error.
+TEST(MediaSource, AStreamWhoseWriterComesLateHoldsNothingUp)
+{
+    TempDir dir;
+    const std::string fiveFrames = "testsrc2=size=320x240:rate=25:duration=0.2";
+    const std::vector<Bytes> throughCard =
+        allThroughTheCard(referenceFrames(dir, {"-f", "lavfi", "-i", fiveFrames}, "scale=384:288:flags=area", 5));
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", fiveFrames, "-c:v", "ffv1", "-f", "matroska", "-y", dir / "stream.mkv"})
+                  .status,
+              0);
+    const auto bound = MediaSource::streamPatience + std::chrono::seconds(5);
+    for (const std::string& name : {std::string("-"), dir / "named.pipe"}) {
+        SCOPED_TRACE(name);
+        {
+            FedPipe input(name == "-" ? "" : name);
+            const auto start = std::chrono::steady_clock::now();
+            MediaCard card(name);
+            ASSERT_TRUE(card.opened());
+            EXPECT_LT(std::chrono::steady_clock::now() - start, bound) << "the open waited for the writer";
+            input.feed(test::readBytes(dir / "stream.mkv"), true);
+            for (int j = 0; j < 6; ++j) {
+                const auto [picture, quality] = bestMatch(card.grab(), throughCard);
+                EXPECT_EQ(picture, std::min(j, 4)) << "sync period " << j;
+                EXPECT_GE(quality, 40.0) << "sync period " << j;
+            }
+        }
+        {
+            FedPipe input(name == "-" ? "" : name);
+            std::string error;
+            std::unique_ptr<MediaSource> source = MediaSource::open(name, error);
+            ASSERT_NE(source, nullptr) << error;
+            ::testing::internal::CaptureStderr();
+            input.feed(Bytes(4096, 'x'), true);
+            source->waitUntilBuffered();
+            const std::string told = ::testing::internal::GetCapturedStderr();
+            const std::string shownName = name == "-" ? "standard input" : name;
+            EXPECT_NE(told.find(shownName + ": not a picture or video that can be read"), std::string::npos) << told;
+        }
+        {
+            // Closing the program before the writer comes ends the source at once.
+            FedPipe input(name == "-" ? "" : name);
+            std::string error;
+            std::unique_ptr<MediaSource> source = MediaSource::open(name, error);
+            ASSERT_NE(source, nullptr) << error;
+            auto ended = std::async(std::launch::async, [&] { source.reset(); });
+            EXPECT_EQ(ended.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "closing waited for the writer";
+            input.close();
+            ended.wait();
+        }
+    }
+}
+
 TEST(MediaSource, SourcesThatCannotBeOpenedNameThemselvesAndTheReason)
 {
     TempDir dir;
