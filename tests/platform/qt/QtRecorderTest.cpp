@@ -90,10 +90,12 @@ protected:
         unsetenv("WININI");
     }
     static p::QtHost& qtHost() { return static_cast<p::QtHost&>(p::host()); }
+    test::TempDir scratch;
 
     void start(const char* language, const std::string& movieFile = {})
     {
-        const std::string ini = ::testing::TempDir() + "zentavio-qt-win.ini";
+        // A folder of this test's own: the tests run side by side in processes of their own.
+        const std::string ini = scratch / "win.ini";
         std::ofstream(ini) << "[intl]\nsLanguage=" << language << "\n";
         setenv("WININI", ini.c_str(), 1);
         app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio"}, p::swShowNormal, &card, movieFile);
@@ -278,7 +280,7 @@ TEST_F(QtRecorder, ARecordingShowsRecordOnTheScreenWhileItRuns)
 
 TEST_F(QtRecorder, ABoxAtStartUpStandsCentredOverThePaintedWindow)
 {
-    const std::string bad = ::testing::TempDir() + "zentavio-qt-bad.flm";
+    const std::string bad = scratch / "bad.flm";
     std::ofstream(bad) << "FLX";
     bool looked = false;
     // The box comes once the window stands on the screen.
