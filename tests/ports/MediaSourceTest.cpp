@@ -237,15 +237,22 @@ private:
     std::thread writer_;
 };
 
+// Five pictures of the library's test source: as a stream (stream.mkv in `dir`), and each as the
+// card shows it, for telling which the card shows.
+const std::string fiveFrames = "testsrc2=size=320x240:rate=25:duration=0.2";
+
+std::vector<Bytes> fiveFrameStream(const TempDir& dir)
+{
+    EXPECT_EQ(runFfmpeg({"-f", "lavfi", "-i", fiveFrames, "-c:v", "ffv1", "-f", "matroska", "-y", dir / "stream.mkv"})
+                  .status,
+              0);
+    return allThroughTheCard(referenceFrames(dir, {"-f", "lavfi", "-i", fiveFrames}, "scale=384:288:flags=area", 5));
+}
+
 TEST(MediaSource, AStreamThatEndsHoldsItsLastPicture)
 {
     TempDir dir;
-    const std::string fiveFrames = "testsrc2=size=320x240:rate=25:duration=0.2";
-    const std::vector<Bytes> throughCard =
-        allThroughTheCard(referenceFrames(dir, {"-f", "lavfi", "-i", fiveFrames}, "scale=384:288:flags=area", 5));
-    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", fiveFrames, "-c:v", "ffv1", "-f", "matroska", "-y", dir / "stream.mkv"})
-                  .status,
-              0);
+    const std::vector<Bytes> throughCard = fiveFrameStream(dir);
 
     struct Case {
         const char* name;
@@ -301,12 +308,7 @@ TEST(MediaSource, ASourceThatWaitsForDataEndsAtOnce)
 TEST(MediaSource, AStreamWhoseWriterComesLateHoldsNothingUp)
 {
     TempDir dir;
-    const std::string fiveFrames = "testsrc2=size=320x240:rate=25:duration=0.2";
-    const std::vector<Bytes> throughCard =
-        allThroughTheCard(referenceFrames(dir, {"-f", "lavfi", "-i", fiveFrames}, "scale=384:288:flags=area", 5));
-    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", fiveFrames, "-c:v", "ffv1", "-f", "matroska", "-y", dir / "stream.mkv"})
-                  .status,
-              0);
+    const std::vector<Bytes> throughCard = fiveFrameStream(dir);
     const auto bound = MediaSource::streamPatience + std::chrono::seconds(5);
     for (const std::string& name : {std::string("-"), dir / "named.pipe"}) {
         SCOPED_TRACE(name);
