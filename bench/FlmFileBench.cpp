@@ -5,7 +5,7 @@
 
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
-#include "platform/ReplacementFile.h"
+#include "platform/kernel/ReplacementFile.h"
 
 #include <benchmark/benchmark.h>
 

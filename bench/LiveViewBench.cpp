@@ -7,7 +7,7 @@
 // frame period per step, so the card takes and encodes a new picture from its source every time,
 // as in a live view; "newPicture:0" reads out the same latched picture again.
 
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "ports/SimulatedCard.h"
 #include "ports/TestPicture.h"
 #include "video/CaptureCard.h"

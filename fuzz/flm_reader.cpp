@@ -5,7 +5,7 @@
 
 #include "MemoryFile.h"
 #include "movie/FlmReader.h"
-#include "platform/Memory.h"
+#include "platform/kernel/Memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -11,7 +11,7 @@
 #include "MemoryFile.h"
 #include "Tool.h"
 #include "movie/FlmReader.h"
-#include "platform/Memory.h"
+#include "platform/kernel/Memory.h"
 
 namespace {
 

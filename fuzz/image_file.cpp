@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/ImageFile.h"
+#include "platform/kernel/ImageFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "MemoryFile.h"
-#include "platform/Profile.h"
+#include "platform/kernel/Profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

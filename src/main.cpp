@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/RecorderApp.h"
-#include "platform/Display.h"
-#include "platform/Window.h"
+#include "platform/gdi/Display.h"
+#include "platform/user/Window.h"
 #include "platform/qt/QtHost.h"
 #include "ports/CardChoice.h"
 #include "resources/ProgramResources.h"

@@ -1,6 +1,6 @@
 #include "app/MessageTable.h"
 
-#include "platform/Resources.h"
+#include "platform/user/Resources.h"
 
 namespace zentavio {
 

@@ -1,7 +1,7 @@
 #include "app/RecorderWindow.h"
 
-#include "platform/Profile.h"
-#include "platform/Resources.h"
+#include "platform/kernel/Profile.h"
+#include "platform/user/Resources.h"
 #include "sound/SoundRecorder.h"
 #include "video/ColorTable.h"
 

@@ -16,10 +16,10 @@
 #include "movie/FlmFile.h"
 #include "movie/FrameStore.h"
 #include "movie/MovieHeader.h"
-#include "platform/Control.h"
-#include "platform/Gdi.h"
-#include "platform/Memory.h"
-#include "platform/Window.h"
+#include "platform/user/Control.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Memory.h"
+#include "platform/user/Window.h"
 
 namespace zentavio {
 

@@ -5,8 +5,8 @@
 #include "app/RecorderWindow.h"
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
-#include "platform/Dialog.h"
-#include "platform/DropFiles.h"
+#include "platform/user/Dialog.h"
+#include "platform/user/DropFiles.h"
 
 namespace zentavio {
 

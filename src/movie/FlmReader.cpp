@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/FileAccess.h"
+#include "platform/kernel/FileAccess.h"
 
 namespace zentavio {
 namespace {

@@ -13,7 +13,7 @@
 #include "movie/FlmFile.h"
 #include "movie/FrameStore.h"
 #include "movie/MovieHeader.h"
-#include "platform/ReplacementFile.h"
+#include "platform/kernel/ReplacementFile.h"
 
 namespace zentavio {
 

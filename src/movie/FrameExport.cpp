@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/Memory.h"
-#include "platform/ReplacementFile.h"
+#include "platform/kernel/Memory.h"
+#include "platform/kernel/ReplacementFile.h"
 #include "video/ColorTable.h"
 
 namespace zentavio {

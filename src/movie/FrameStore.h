@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/Gdi.h"
-#include "platform/Memory.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Memory.h"
 
 namespace zentavio {
 

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "platform/FileAccess.h"
+#include "platform/kernel/FileAccess.h"
 
 namespace zentavio {
 namespace {

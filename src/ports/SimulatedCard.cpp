@@ -1,6 +1,6 @@
 #include "ports/SimulatedCard.h"
 
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "video/PixelEncoder.h"
 
 #include <algorithm>

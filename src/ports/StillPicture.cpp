@@ -1,7 +1,7 @@
 #include "ports/StillPicture.h"
 
-#include "platform/FileAccess.h"
-#include "platform/ImageFile.h"
+#include "platform/kernel/FileAccess.h"
+#include "platform/kernel/ImageFile.h"
 #include "ports/PictureFit.h"
 
 namespace zentavio {

@@ -3,7 +3,7 @@
 // step or by the clock against the movie's recorded length.
 
 #include "app/RecorderWindow.h"
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "recorder/PlaybackTiming.h"
 #include "sound/SoundRecorder.h"
 #include "video/ColorTable.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/RecorderWindow.h"
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "sound/SoundRecorder.h"
 #include "video/CaptureCard.h"
 

@@ -2,7 +2,7 @@
 
 #include "resources/ProgramResources.h"
 
-#include "platform/Messages.h"
+#include "platform/user/Messages.h"
 
 namespace zentavio::resources {
 namespace {

@@ -2,7 +2,7 @@
 
 // Every resource of the program, in both languages, handed to the platform at start-up.
 
-#include "platform/Resources.h"
+#include "platform/user/Resources.h"
 
 namespace zentavio::resources {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/RecorderWindow.h"
-#include "platform/Window.h"
+#include "platform/user/Window.h"
 
 namespace zentavio {
 

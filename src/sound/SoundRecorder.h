@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Mci.h"
-#include "platform/Messages.h"
+#include "platform/user/Mci.h"
+#include "platform/user/Messages.h"
 
 namespace zentavio {
 

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "app/RecorderWindow.h"
-#include "platform/Host.h"
-#include "platform/Resources.h"
+#include "platform/user/Host.h"
+#include "platform/user/Resources.h"
 
 namespace zentavio {
 

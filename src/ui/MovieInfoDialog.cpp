@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/RecorderWindow.h"
-#include "platform/Ansi.h"
+#include "platform/kernel/Ansi.h"
 
 namespace zentavio {
 

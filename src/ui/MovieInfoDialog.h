@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "movie/MovieHeader.h"
-#include "platform/Dialog.h"
+#include "platform/user/Dialog.h"
 
 namespace zentavio {
 

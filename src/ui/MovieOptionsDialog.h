@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/Dialog.h"
+#include "platform/user/Dialog.h"
 
 namespace zentavio {
 

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/FileAccess.h"
+#include "platform/kernel/FileAccess.h"
 
 namespace zentavio {
 namespace {

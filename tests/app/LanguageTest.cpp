@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/Profile.h"
+#include "platform/kernel/Profile.h"
 
 namespace zentavio::testing {
 namespace {

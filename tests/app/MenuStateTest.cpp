@@ -1,6 +1,6 @@
 #include "support/RecorderFixture.h"
 
-#include "platform/Dialog.h"
+#include "platform/user/Dialog.h"
 
 namespace zentavio::testing {
 namespace {

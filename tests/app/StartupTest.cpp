@@ -1,6 +1,6 @@
 #include "support/RecorderFixture.h"
 
-#include "platform/MessageQueue.h"
+#include "platform/user/MessageQueue.h"
 #include "sound/SoundRecorder.h"
 #include "video/ColorTable.h"
 

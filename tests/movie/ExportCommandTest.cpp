@@ -1,7 +1,7 @@
 #include "support/RecorderFixture.h"
 
 #include "movie/FrameExport.h"
-#include "platform/Dialog.h"
+#include "platform/user/Dialog.h"
 
 namespace zentavio::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/DateTime.h"
+#include "platform/kernel/DateTime.h"
 #include "support/RefusedOpens.h"
 
 namespace zentavio::testing {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/DateTime.h"
-#include "platform/Memory.h"
+#include "platform/kernel/DateTime.h"
+#include "platform/kernel/Memory.h"
 #include "support/TestFiles.h"
 
 namespace zentavio {

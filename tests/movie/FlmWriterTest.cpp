@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "movie/FlmReader.h"
-#include "platform/DateTime.h"
-#include "platform/FileAccess.h"
+#include "platform/kernel/DateTime.h"
+#include "platform/kernel/FileAccess.h"
 #include "support/TestFiles.h"
 
 namespace zentavio {

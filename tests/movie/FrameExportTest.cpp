@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileAccess.h"
-#include "platform/Memory.h"
+#include "platform/kernel/FileAccess.h"
+#include "platform/kernel/Memory.h"
 #include "support/TestFiles.h"
 #include "video/ColorTable.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "movie/FrameStore.h"
-#include "platform/DateTime.h"
+#include "platform/kernel/DateTime.h"
 
 namespace zentavio {
 namespace {

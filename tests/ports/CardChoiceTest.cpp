@@ -1,6 +1,6 @@
 #include "ports/CardChoice.h"
 
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "video/CaptureCard.h"
 
 #include <gtest/gtest.h>

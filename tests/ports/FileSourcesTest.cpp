@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/ImageFile.h"
+#include "platform/kernel/ImageFile.h"
 #include "ports/CardChoice.h"
 #include "ports/StillPicture.h"
 #include "ports/VideoFile.h"

@@ -1,6 +1,6 @@
 #include "ports/MediaSource.h"
 
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "ports/CardChoice.h"
 #include "ports/SimulatedCard.h"
 #include "support/CardPictures.h"

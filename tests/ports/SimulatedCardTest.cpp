@@ -1,6 +1,6 @@
 #include "ports/SimulatedCard.h"
 
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "ports/TestPicture.h"
 #include "video/CaptureCard.h"
 #include "video/ColorTable.h"

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/Dialog.h"
-#include "platform/MessageQueue.h"
+#include "platform/user/Dialog.h"
+#include "platform/user/MessageQueue.h"
 #include "video/ColorTable.h"
 
 namespace zentavio::testing {

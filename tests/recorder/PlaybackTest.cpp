@@ -1,6 +1,6 @@
 #include "support/RecorderFixture.h"
 
-#include "platform/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "recorder/PlaybackTiming.h"
 
 namespace zentavio::testing {

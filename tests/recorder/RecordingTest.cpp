@@ -1,6 +1,6 @@
 #include "support/RecorderFixture.h"
 
-#include "platform/DateTime.h"
+#include "platform/kernel/DateTime.h"
 
 namespace zentavio::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "support/RecorderFixture.h"
 
-#include "platform/MessageQueue.h"
+#include "platform/user/MessageQueue.h"
 
 namespace zentavio::testing {
 namespace {

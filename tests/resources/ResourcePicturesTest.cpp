@@ -1,4 +1,4 @@
-#include "platform/ImageFile.h"
+#include "platform/kernel/ImageFile.h"
 #include "resources/Pictures.h"
 
 #include <gtest/gtest.h>

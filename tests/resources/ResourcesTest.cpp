@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "platform/Messages.h"
-#include "platform/Resources.h"
+#include "platform/user/Messages.h"
+#include "platform/user/Resources.h"
 #include "resources/ProgramResources.h"
 
 namespace zentavio {

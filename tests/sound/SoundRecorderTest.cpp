@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "platform/Mci.h"
+#include "platform/user/Mci.h"
 #include "platform/script/ScriptHost.h"
 #include "sound/SoundRecorder.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/ImageFile.h"
+#include "platform/kernel/ImageFile.h"
 #include "ports/TestPicture.h"
 
 namespace zentavio::testing {

@@ -13,8 +13,8 @@
 
 #include "app/RecorderApp.h"
 #include "app/RecorderWindow.h"
-#include "platform/Display.h"
-#include "platform/MessageQueue.h"
+#include "platform/gdi/Display.h"
+#include "platform/user/MessageQueue.h"
 #include "platform/script/ScriptHost.h"
 #include "ports/SimulatedCard.h"
 #include "resources/ProgramResources.h"

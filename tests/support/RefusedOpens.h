@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/FileAccess.h"
+#include "platform/kernel/FileAccess.h"
 
 namespace zentavio::test {
 

@@ -6,7 +6,7 @@
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
 #include "movie/FrameExport.h"
-#include "platform/DateTime.h"
+#include "platform/kernel/DateTime.h"
 #include "support/Processes.h"
 #include "video/ColorTable.h"
 #include "video/PixelEncoder.h"

@@ -1,7 +1,7 @@
 #include "support/RecorderFixture.h"
 
-#include "platform/DateTime.h"
-#include "platform/SystemFont.h"
+#include "platform/kernel/DateTime.h"
+#include "platform/gdi/SystemFont.h"
 
 namespace zentavio::testing {
 namespace {

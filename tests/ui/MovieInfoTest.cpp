@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/Dialog.h"
+#include "platform/user/Dialog.h"
 
 namespace zentavio::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "support/RecorderFixture.h"
 
-#include "platform/Dialog.h"
+#include "platform/user/Dialog.h"
 #include "ui/MovieOptionsDialog.h"
 
 namespace zentavio::testing {

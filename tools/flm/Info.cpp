@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/Ansi.h"
+#include "platform/kernel/Ansi.h"
 
 namespace zentavio::flm {
 namespace {

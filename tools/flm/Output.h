@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/ReplacementFile.h"
+#include "platform/kernel/ReplacementFile.h"
 
 namespace zentavio::flm {
 

@@ -23,7 +23,7 @@ extern "C" {
 #include "Tool.h"
 #include "VideoTexts.h"
 #include "movie/FlmReader.h"
-#include "platform/ReplacementFile.h"
+#include "platform/kernel/ReplacementFile.h"
 #include "video/MediaInput.h"
 
 namespace zentavio::flm {

@@ -25,7 +25,7 @@
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
 #include "movie/FrameExport.h"
-#include "platform/FileAccess.h"
+#include "platform/kernel/FileAccess.h"
 #include "video/PixelEncoder.h"
 #include "video/Y4m.h"
 

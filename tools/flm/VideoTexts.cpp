@@ -7,7 +7,7 @@ extern "C" {
 #include <cstring>
 #include <ctime>
 
-#include "platform/Ansi.h"
+#include "platform/kernel/Ansi.h"
 
 namespace zentavio::flm {
 namespace {

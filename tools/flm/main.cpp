@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Tool.h"
-#include "platform/FileAccess.h"
+#include "platform/kernel/FileAccess.h"
 
 int main(int argc, char** argv)
 {

@@ -2,7 +2,7 @@
 
 // A picture of palette indices with the few drawing operations the pixel art needs.
 
-#include "platform/ImageFile.h"
+#include "platform/kernel/ImageFile.h"
 
 #include <cstdint>
 #include <string_view>

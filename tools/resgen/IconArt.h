@@ -2,7 +2,7 @@
 
 // The program's icon (32 x 32 and 16 x 16 in the VGA colours) and its pointing-hand cursor.
 
-#include "platform/ImageFile.h"
+#include "platform/kernel/ImageFile.h"
 
 #include <vector>
 

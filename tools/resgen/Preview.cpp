@@ -1,7 +1,7 @@
 #include "Preview.h"
 
-#include "platform/ImageFile.h"
-#include "platform/SystemFont.h"
+#include "platform/kernel/ImageFile.h"
+#include "platform/gdi/SystemFont.h"
 
 #include <QFile>
 #include <QImage>

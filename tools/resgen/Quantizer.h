@@ -3,7 +3,7 @@
 // Reduces a true-colour picture to a palette of at most 256 colours: median cut, refined by a few
 // rounds of k-means, then error diffusion so gradients stay smooth.
 
-#include "platform/ImageFile.h"
+#include "platform/kernel/ImageFile.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 
 // The splash picture: the capture card with its name above it, 365 x 286 pixels in 256 colours.
 
-#include "platform/ImageFile.h"
+#include "platform/kernel/ImageFile.h"
 
 #include <QString>
 

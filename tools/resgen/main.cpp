@@ -55,7 +55,7 @@ int generate(const QString& root)
         return 1;
     }
     const std::string source = resgen::systemFontSource(font);
-    ok &= writeFile(root + "/src/platform/SystemFontData.cpp", QByteArray(source.data(), static_cast<qsizetype>(source.size())));
+    ok &= writeFile(root + "/src/platform/gdi/SystemFontData.cpp", QByteArray(source.data(), static_cast<qsizetype>(source.size())));
 
     for (const auto& button : resgen::makeButtons())
         ok &= writeFile(bitmaps + QString::fromStdString(button.name) + ".bmp", bytes(platform::encodeBmpIndexed(button.canvas.image(4, resgen::vgaPalette()))));

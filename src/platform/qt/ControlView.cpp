@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/Dialog.h"
-#include "platform/Window.h"
+#include "platform/user/Dialog.h"
+#include "platform/user/Window.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/FocusFrame.h"
 #include "platform/qt/Pictures.h"

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/Control.h"
+#include "platform/user/Control.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "platform/qt/ControlViews.h"
 
-#include "platform/Window.h"
+#include "platform/user/Window.h"
 
 namespace zentavio::platform {
 

@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QRect>
 
-#include "platform/Types.h"
+#include "platform/gdi/Types.h"
 
 namespace zentavio::platform {
 

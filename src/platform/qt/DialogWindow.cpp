@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "platform/Dialog.h"
+#include "platform/user/Dialog.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/Text.h"
 

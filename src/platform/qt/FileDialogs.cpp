@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QLabel>
 
-#include "platform/Messages.h"
-#include "platform/Resources.h"
+#include "platform/user/Messages.h"
+#include "platform/user/Resources.h"
 #include "platform/qt/Text.h"
 
 namespace zentavio::platform {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/Host.h"
+#include "platform/user/Host.h"
 
 namespace zentavio::platform {
 

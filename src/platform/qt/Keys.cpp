@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "platform/Messages.h"
+#include "platform/user/Messages.h"
 
 namespace zentavio::platform {
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Menu.h"
+#include "platform/user/Menu.h"
 
 class QAction;
 class QMenu;

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "platform/Messages.h"
+#include "platform/user/Messages.h"
 #include "platform/qt/Text.h"
 
 namespace zentavio::platform {

@@ -5,7 +5,7 @@
 #include <QCursor>
 #include <QImage>
 
-#include "platform/Resources.h"
+#include "platform/user/Resources.h"
 
 namespace zentavio::platform {
 

@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Dialog.h"
-#include "platform/Window.h"
+#include "platform/user/Dialog.h"
+#include "platform/user/Window.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/InputMessages.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/Host.h"
+#include "platform/user/Host.h"
 
 namespace zentavio::platform {
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "platform/Messages.h"
+#include "platform/user/Messages.h"
 
 namespace zentavio::platform {
 

@@ -1,6 +1,6 @@
 #include "platform/qt/Session.h"
 
-#include "platform/MessageQueue.h"
+#include "platform/user/MessageQueue.h"
 
 namespace zentavio::platform {
 

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "platform/Gdi.h"
+#include "platform/gdi/Gdi.h"
 
 namespace zentavio::platform {
 

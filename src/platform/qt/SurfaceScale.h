@@ -11,7 +11,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "platform/Types.h"
+#include "platform/gdi/Types.h"
 
 namespace zentavio::platform {
 

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "platform/Window.h"
+#include "platform/user/Window.h"
 #include "platform/qt/InputMessages.h"
 #include "platform/qt/Keys.h"
 #include "platform/qt/SurfaceImage.h"

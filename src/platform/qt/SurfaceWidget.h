@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/Types.h"
+#include "platform/gdi/Types.h"
 #include "platform/qt/SurfaceScale.h"
 
 namespace zentavio::platform {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DropFiles.h"
-#include "platform/Window.h"
+#include "platform/user/DropFiles.h"
+#include "platform/user/Window.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/InputMessages.h"
 #include "platform/qt/Pictures.h"

@@ -8,7 +8,7 @@
 
 #include <QMainWindow>
 
-#include "platform/Types.h"
+#include "platform/gdi/Types.h"
 #include "platform/qt/ControlViews.h"
 #include "platform/qt/MenuBarView.h"
 #include "platform/qt/SurfaceScale.h"

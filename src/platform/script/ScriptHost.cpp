@@ -1,10 +1,10 @@
 #include "platform/script/ScriptHost.h"
 
-#include "platform/Dialog.h"
-#include "platform/DropFiles.h"
-#include "platform/MessageQueue.h"
-#include "platform/SystemFont.h"
-#include "platform/Window.h"
+#include "platform/user/Dialog.h"
+#include "platform/user/DropFiles.h"
+#include "platform/user/MessageQueue.h"
+#include "platform/gdi/SystemFont.h"
+#include "platform/user/Window.h"
 
 namespace zentavio::platform {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Host.h"
-#include "platform/Messages.h"
-#include "platform/Resources.h"
+#include "platform/kernel/Clock.h"
+#include "platform/user/Host.h"
+#include "platform/user/Messages.h"
+#include "platform/user/Resources.h"
 
 namespace zentavio::platform {
 

@@ -1,7 +1,7 @@
 #include "DemoWindow.h"
 
-#include "platform/Host.h"
-#include "platform/MessageQueue.h"
+#include "platform/user/Host.h"
+#include "platform/user/MessageQueue.h"
 
 namespace zentavio::platform {
 

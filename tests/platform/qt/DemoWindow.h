@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Control.h"
-#include "platform/Window.h"
+#include "platform/user/Control.h"
+#include "platform/user/Window.h"
 
 namespace zentavio::platform {
 

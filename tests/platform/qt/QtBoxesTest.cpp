@@ -11,9 +11,9 @@
 #include "QtPrinting.h"
 #include "DemoWindow.h"
 #include "TestResources.h"
-#include "platform/Dialog.h"
-#include "platform/Host.h"
-#include "platform/Messages.h"
+#include "platform/user/Dialog.h"
+#include "platform/user/Host.h"
+#include "platform/user/Messages.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 

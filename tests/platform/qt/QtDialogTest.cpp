@@ -16,8 +16,8 @@
 
 #include "QtPrinting.h"
 #include "TestResources.h"
-#include "platform/Dialog.h"
-#include "platform/Host.h"
+#include "platform/user/Dialog.h"
+#include "platform/user/Host.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/DialogWindow.h"
 

@@ -2,7 +2,7 @@
 
 #include "DemoWindow.h"
 #include "TestResources.h"
-#include "platform/Host.h"
+#include "platform/user/Host.h"
 #include "platform/qt/Session.h"
 
 namespace zentavio::platform {

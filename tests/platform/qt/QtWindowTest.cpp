@@ -17,9 +17,9 @@
 #include "DemoWindow.h"
 #include "QtPrinting.h"
 #include "TestResources.h"
-#include "platform/Application.h"
-#include "platform/Host.h"
-#include "platform/MessageQueue.h"
+#include "platform/user/Application.h"
+#include "platform/user/Host.h"
+#include "platform/user/MessageQueue.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/TopWindow.h"
 

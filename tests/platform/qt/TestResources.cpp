@@ -1,6 +1,6 @@
 #include "TestResources.h"
 
-#include "platform/Messages.h"
+#include "platform/user/Messages.h"
 
 namespace zentavio::platform {
 namespace {

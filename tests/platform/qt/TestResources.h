@@ -3,7 +3,7 @@
 // Resources for the Qt backend's tests: two menus of different shapes, a dialog with one item
 // of most kinds, and the English file dialog templates.
 
-#include "platform/Resources.h"
+#include "platform/user/Resources.h"
 
 namespace zentavio::platform {
 

@@ -15,8 +15,8 @@
 
 #include "app/RecorderApp.h"
 #include "app/RecorderWindow.h"
-#include "platform/Host.h"
-#include "platform/MessageQueue.h"
+#include "platform/user/Host.h"
+#include "platform/user/MessageQueue.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/TopWindow.h"
 #include "ports/SimulatedCard.h"

@@ -1,0 +1,308 @@
+#include "platform/kernel/ReplacementFile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+
+#include "platform/kernel/FileAccess.h"
+
+namespace zentavio::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Follows a chain of symbolic links to the path that is really written.
+std::string resolveLinks(const std::string& path)
+{
+    fs::path current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error)))
+            break;
+        const fs::path link = fs::read_symlink(current, error);
+        if (error)
+            break;
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    return current.string();
+}
+
+std::atomic<unsigned> temporaryCounter{0};
+
+// The start of the hidden names beside a target: "." and the target's name (cut so that the
+// whole name stays well inside the 255 bytes a directory entry can have) and ".".
+std::string hiddenPrefix(const std::string& target)
+{
+    std::string prefix(1, '.');
+    prefix += fs::path(target).filename().string().substr(0, 200);
+    prefix += '.';
+    return prefix;
+}
+
+// A hidden name beside the target: the process, whose id tells whether it is still running, and
+// a counter keep names of saves apart.
+std::string temporaryName(const std::string& directory, const std::string& target)
+{
+    return directory + "/" + hiddenPrefix(target) + std::to_string(::getpid()) + "-" +
+           std::to_string(temporaryCounter++) + ".part";
+}
+
+// A process killed between naming its complete file and renaming it onto the target, or while
+// writing a named one, leaves that file under its hidden name. A save of the same target removes
+// what processes that are gone left of it.
+void removeLeftovers(const std::string& directory, const std::string& target)
+{
+    const std::string prefix = hiddenPrefix(target);
+    const std::string suffix = ".part";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const char* owner = name.data() + prefix.size();
+        const char* end = name.data() + name.size() - suffix.size();
+        pid_t pid = 0;
+        const auto [dash, problem] = std::from_chars(owner, end, pid);
+        if (problem != std::errc() || dash == end || *dash != '-' || pid <= 0 || pid == ::getpid())
+            continue;
+        // Only a process that is gone: a running one, or one not ours to ask, may still rename it.
+        if (::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlink(entry.path().c_str());
+    }
+}
+
+// An unnamed file is given its name through /proc; without /proc it could not be named.
+bool canNameUnnamedFiles()
+{
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+// Errors of an O_TMPFILE open that mean the kernel or the file system lacks it.
+bool unnamedUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// The folder's entries on the disk, after a rename. Some file systems cannot sync a folder; the
+// file is in place all the same, so a failure here is no failure of the save.
+void syncDirectory(const std::string& directory)
+{
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const int synced = ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+ReplacementFile::~ReplacementFile()
+{
+    abandon();
+}
+
+bool ReplacementFile::fail()
+{
+    error_ = errno;
+    return false;
+}
+
+bool ReplacementFile::create(const std::string& target, bool mayWriteInPlace)
+{
+    abandon();
+    error_ = 0;
+    position_ = 0;
+    end_ = 0;
+    if (target.empty() || target.back() == '/') {
+        error_ = EISDIR;
+        return false;
+    }
+    // One look at the name tells a new file, which needs nothing more, from an existing one; only
+    // a symbolic link is followed to what it names.
+    struct stat existing {};
+    bool exists = ::lstat(target.c_str(), &existing) == 0;
+    target_ = target;
+    if (exists && S_ISLNK(existing.st_mode)) {
+        target_ = resolveLinks(target);
+        exists = ::stat(target_.c_str(), &existing) == 0;
+    }
+    if (exists && S_ISDIR(existing.st_mode)) {
+        error_ = EISDIR;
+        return false;
+    }
+    // Writing into an existing file needs the right to write it, not only its directory.
+    if (exists && ::access(target_.c_str(), W_OK) != 0)
+        return fail();
+    // A device or a named pipe is written as it is: it cannot be replaced, and must not be.
+    if (exists && !S_ISREG(existing.st_mode)) {
+        fd_ = openFile(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return fail();
+        way_ = Way::direct;
+        return true;
+    }
+
+    const fs::path targetPath(target_);
+    directory_ = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
+    if (!createNew(directory_, target_)) {
+        // A folder that takes no new file: the file is written where it is, as it always was.
+        if (!mayWriteInPlace || !exists || (error_ != EACCES && error_ != EPERM))
+            return false;
+        fd_ = openFile(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return fail();
+        way_ = Way::inPlace;
+        return true;
+    }
+    if (exists) {
+        // Owner and group can only be kept where the user may give them; the mode always can.
+        [[maybe_unused]] const int owned = ::fchown(fd_, existing.st_uid, existing.st_gid);
+        [[maybe_unused]] const int moded = ::fchmod(fd_, existing.st_mode & 07777);
+    }
+    return true;
+}
+
+// The new file in `directory`: unnamed where it can be, else under a hidden name.
+bool ReplacementFile::createNew(const std::string& directory, const std::string& target)
+{
+    if (canNameUnnamedFiles()) {
+        fd_ = openFile(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            way_ = Way::unnamed;
+            return true;
+        }
+        if (!unnamedUnsupported(errno))
+            return fail();
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ = temporaryName(directory, target);
+        fd_ = openFile(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0 || errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        return fail();
+    }
+    way_ = Way::named;
+    return true;
+}
+
+bool ReplacementFile::write(const void* data, std::size_t bytes)
+{
+    return writeLoop(data, bytes, -1);
+}
+
+bool ReplacementFile::writeAt(std::uint64_t offset, const void* data, std::size_t bytes)
+{
+    return writeLoop(data, bytes, static_cast<std::int64_t>(offset));
+}
+
+// Writes at the file position when `offset` is negative, else from `offset` on.
+bool ReplacementFile::writeLoop(const void* data, std::size_t bytes, std::int64_t offset)
+{
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    const char* next = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t written = offset < 0 ? ::write(fd_, next, bytes) : ::pwrite(fd_, next, bytes, offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return fail();
+        if (written == 0) {
+            error_ = ENOSPC;
+            return false;
+        }
+        next += written;
+        if (offset >= 0) {
+            offset += written;
+            end_ = std::max(end_, static_cast<std::uint64_t>(offset));
+        } else {
+            position_ += static_cast<std::uint64_t>(written);
+            end_ = std::max(end_, position_);
+        }
+        bytes -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Links the complete unnamed file: under the target's own name when there is no file of that name,
+// so that nothing is in between, else under a hidden name beside it, to be renamed onto it.
+bool ReplacementFile::nameUnnamed()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST)
+        return fail();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ = temporaryName(directory_, target_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    temporary_.clear();
+    return fail();
+}
+
+bool ReplacementFile::commit(bool durable)
+{
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    const Way way = way_;
+    bool done = true;
+    if (way == Way::inPlace && ::ftruncate(fd_, static_cast<off_t>(end_)) != 0)
+        done = fail();
+    // The bytes first, so that the name never points at a file the disk does not yet hold.
+    if (done && durable && way != Way::direct && ::fdatasync(fd_) != 0)
+        done = fail();
+    if (done && way == Way::unnamed)
+        done = nameUnnamed();
+    // Some file systems report a full disk only when the file is closed.
+    if (::close(fd_) != 0 && done)
+        done = fail();
+    fd_ = -1;
+    way_ = Way::none;
+    if (done && !temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+        done = fail();
+    if (!done && !temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+    if (done && (way == Way::unnamed || way == Way::named) && durable) {
+        syncDirectory(directory_);
+        // Once per saved movie; the many pictures of an export are not worth a look at the folder.
+        removeLeftovers(directory_, target_);
+    }
+    return done;
+}
+
+void ReplacementFile::abandon()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    way_ = Way::none;
+}
+
+} // namespace zentavio::platform
