@@ -8,9 +8,9 @@
 // YUYV and MJPEG of 640 x 480 and 1280 x 720 at 30 frames a second, beside an H.264 file of
 // 1280 x 720. With a display (DISPLAY set) the screen is measured too.
 
-#include "ports/MediaSource.h"
-#include "ports/SimulatedCard.h"
-#include "ports/TestPicture.h"
+#include "card/MediaSource.h"
+#include "card/SimulatedCard.h"
+#include "card/TestPicture.h"
 #include "video/CaptureCard.h"
 #include "video/ColorTable.h"
 

@@ -8,8 +8,8 @@
 // as in a live view; "newPicture:0" reads out the same latched picture again.
 
 #include "platform/kernel/Clock.h"
-#include "ports/SimulatedCard.h"
-#include "ports/TestPicture.h"
+#include "card/SimulatedCard.h"
+#include "card/TestPicture.h"
 #include "video/CaptureCard.h"
 #include "video/ColorTable.h"
 

@@ -14,7 +14,7 @@
 #include "platform/gdi/Display.h"
 #include "platform/user/Window.h"
 #include "platform/qt/QtHost.h"
-#include "ports/CardChoice.h"
+#include "card/CardChoice.h"
 #include "resources/ProgramResources.h"
 #include "video/CaptureCard.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/kernel/ImageFile.h"
-#include "ports/TestPicture.h"
+#include "card/TestPicture.h"
 
 namespace zentavio::testing {
 

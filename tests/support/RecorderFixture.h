@@ -16,7 +16,7 @@
 #include "platform/gdi/Display.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/script/ScriptHost.h"
-#include "ports/SimulatedCard.h"
+#include "card/SimulatedCard.h"
 #include "resources/ProgramResources.h"
 #include "support/TestFiles.h"
 #include "video/CaptureCard.h"

@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "Tool.h"
-#include "ports/CardChoice.h"
-#include "ports/StillPicture.h"
-#include "ports/VideoFile.h"
+#include "card/CardChoice.h"
+#include "card/StillPicture.h"
+#include "card/VideoFile.h"
 #include "support/Processes.h"
 #include "support/RecorderFixture.h"
 #include "support/RefusedOpens.h"

@@ -1,4 +1,4 @@
-#include "ports/PictureFit.h"
+#include "card/PictureFit.h"
 
 #include <gtest/gtest.h>
 

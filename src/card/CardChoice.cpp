@@ -1,11 +1,11 @@
-#include "ports/CardChoice.h"
+#include "card/CardChoice.h"
 
-#include "ports/MediaSource.h"
+#include "card/MediaSource.h"
 #include "ports/RealPorts.h"
-#include "ports/SimulatedCard.h"
-#include "ports/StillPicture.h"
-#include "ports/TestPicture.h"
-#include "ports/VideoFile.h"
+#include "card/SimulatedCard.h"
+#include "card/StillPicture.h"
+#include "card/TestPicture.h"
+#include "card/VideoFile.h"
 #include "video/MediaInput.h"
 
 #include <unistd.h>

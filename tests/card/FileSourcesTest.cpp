@@ -3,9 +3,9 @@
 #include <array>
 
 #include "platform/kernel/ImageFile.h"
-#include "ports/CardChoice.h"
-#include "ports/StillPicture.h"
-#include "ports/VideoFile.h"
+#include "card/CardChoice.h"
+#include "card/StillPicture.h"
+#include "card/VideoFile.h"
 #include "support/TestFiles.h"
 #include "video/Y4m.h"
 

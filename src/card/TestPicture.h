@@ -6,7 +6,7 @@
 // visibly moves and no two recordings are alike. All colours lie inside what the card's pixel
 // format can carry.
 
-#include "ports/CardSource.h"
+#include "card/CardSource.h"
 
 namespace zentavio {
 

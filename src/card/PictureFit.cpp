@@ -1,4 +1,4 @@
-#include "ports/PictureFit.h"
+#include "card/PictureFit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/CardSource.h"
+#include "card/CardSource.h"
 
 namespace zentavio {
 

@@ -1,8 +1,8 @@
-#include "ports/MediaSource.h"
+#include "card/MediaSource.h"
 
 #include "platform/kernel/Clock.h"
-#include "ports/CardChoice.h"
-#include "ports/SimulatedCard.h"
+#include "card/CardChoice.h"
+#include "card/SimulatedCard.h"
 #include "support/CardPictures.h"
 #include "support/Processes.h"
 #include "video/CaptureCard.h"

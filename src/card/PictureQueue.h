@@ -14,7 +14,7 @@
 //
 // A source that ends holds its last picture.
 
-#include "ports/CardSource.h"
+#include "card/CardSource.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ports/PictureQueue.h"
+#include "card/PictureQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ports/VideoFile.h"
+#include "card/VideoFile.h"
 
-#include "ports/PictureFit.h"
+#include "card/PictureFit.h"
 
 namespace zentavio {
 

@@ -1,4 +1,4 @@
-#include "ports/SimulatedCard.h"
+#include "card/SimulatedCard.h"
 
 #include "platform/kernel/Clock.h"
 #include "video/PixelEncoder.h"

@@ -2,7 +2,7 @@
 
 // Fitting a picture of any size to the card's 384 x 288 picture.
 
-#include "ports/CardSource.h"
+#include "card/CardSource.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "ports/CardChoice.h"
+#include "card/CardChoice.h"
 
 #include "platform/kernel/Clock.h"
 #include "video/CaptureCard.h"

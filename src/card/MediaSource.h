@@ -6,8 +6,8 @@
 // picture, so that the card never waits for a device or a file; PictureQueue times them to the
 // card's sync.
 
-#include "ports/CardSource.h"
-#include "ports/PictureQueue.h"
+#include "card/CardSource.h"
+#include "card/PictureQueue.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "ports/TestPicture.h"
+#include "card/TestPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ports/SimulatedCard.h"
+#include "card/SimulatedCard.h"
 
 #include "platform/kernel/Clock.h"
-#include "ports/TestPicture.h"
+#include "card/TestPicture.h"
 #include "video/CaptureCard.h"
 #include "video/ColorTable.h"
 #include "video/PixelEncoder.h"

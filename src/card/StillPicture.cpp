@@ -1,8 +1,8 @@
-#include "ports/StillPicture.h"
+#include "card/StillPicture.h"
 
 #include "platform/kernel/FileAccess.h"
 #include "platform/kernel/ImageFile.h"
-#include "ports/PictureFit.h"
+#include "card/PictureFit.h"
 
 namespace zentavio {
 namespace {

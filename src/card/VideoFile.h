@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/CardSource.h"
+#include "card/CardSource.h"
 #include "video/Y4m.h"
 
 namespace zentavio {

@@ -1,4 +1,4 @@
-#include "ports/MediaSource.h"
+#include "card/MediaSource.h"
 
 #include "video/MediaInput.h"
 

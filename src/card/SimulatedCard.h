@@ -19,7 +19,7 @@
 //
 // Any other access reads as an idle bus (all ones) and writes go nowhere.
 
-#include "ports/CardSource.h"
+#include "card/CardSource.h"
 #include "ports/PortIo.h"
 
 #include <array>
