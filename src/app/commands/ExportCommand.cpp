@@ -4,7 +4,7 @@
 
 #include "app/RecorderWindow.h"
 #include "movie/FrameExport.h"
-#include "movie/SaveFramesDialog.h"
+#include "app/dialogs/SaveFramesDialog.h"
 
 namespace zentavio {
 

@@ -1,4 +1,4 @@
-#include "movie/SaveFramesDialog.h"
+#include "app/dialogs/SaveFramesDialog.h"
 
 namespace zentavio {
 
