@@ -2,7 +2,7 @@
 
 #include "platform/kernel/Profile.h"
 #include "platform/user/Resources.h"
-#include "sound/SoundRecorder.h"
+#include "app/SoundRecorder.h"
 #include "video/ColorTable.h"
 
 namespace zentavio {

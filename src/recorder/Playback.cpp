@@ -5,7 +5,7 @@
 #include "app/RecorderWindow.h"
 #include "platform/kernel/Clock.h"
 #include "recorder/PlaybackTiming.h"
-#include "sound/SoundRecorder.h"
+#include "app/SoundRecorder.h"
 #include "video/ColorTable.h"
 
 namespace zentavio {

@@ -1,7 +1,7 @@
 #include "support/RecorderFixture.h"
 
 #include "platform/user/MessageQueue.h"
-#include "sound/SoundRecorder.h"
+#include "app/SoundRecorder.h"
 #include "video/ColorTable.h"
 
 namespace zentavio::testing {

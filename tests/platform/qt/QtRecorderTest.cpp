@@ -46,7 +46,7 @@
 #include "card/TestPicture.h"
 #include "resources/ProgramResources.h"
 #include "support/TestFiles.h"
-#include "ui/MovieOptionsDialog.h"
+#include "app/dialogs/MovieOptionsDialog.h"
 #include "video/CaptureCard.h"
 
 namespace zentavio {

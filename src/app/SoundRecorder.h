@@ -13,11 +13,13 @@
 
 namespace zentavio {
 
-class RecorderWindow;
+namespace platform {
+class Window;
+}
 
 class SoundRecorder {
 public:
-    SoundRecorder(RecorderWindow* parent, const std::string& fileName);
+    SoundRecorder(platform::Window* parent, const std::string& fileName);
     virtual ~SoundRecorder();
     SoundRecorder(const SoundRecorder&) = delete;
     SoundRecorder& operator=(const SoundRecorder&) = delete;
@@ -52,7 +54,7 @@ private:
     bool openDevice(std::uint32_t flags);
     platform::MciError setTimeFormat();
 
-    RecorderWindow* parent_;
+    platform::Window* parent_;
     std::string soundFile_;
     bool recordingSound_ = false;
     bool playingSound_ = false;

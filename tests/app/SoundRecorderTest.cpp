@@ -4,7 +4,7 @@
 
 #include "platform/user/Mci.h"
 #include "platform/script/ScriptHost.h"
-#include "sound/SoundRecorder.h"
+#include "app/SoundRecorder.h"
 
 namespace zentavio {
 namespace {

@@ -1,23 +1,13 @@
-#include "ui/AboutDialog.h"
+// The about box with the program's name, version and build date.
 
 #include <cstdio>
 
 #include "app/RecorderWindow.h"
+#include "app/dialogs/AboutDialog.h"
 
 namespace zentavio {
 
 using namespace platform;
-
-AboutDialog::AboutDialog(Window* parent, std::string_view resourceName, const std::string* versionText)
-    : Dialog(parent, resourceName), versionText_(versionText)
-{
-}
-
-void AboutDialog::setupWindow()
-{
-    Dialog::setupWindow();
-    setItemText(101, *versionText_);
-}
 
 void RecorderWindow::aboutCommand(Message&)
 {

@@ -1,8 +1,7 @@
-#include "sound/SoundRecorder.h"
+#include "app/SoundRecorder.h"
 
 #include <cstdio>
 
-#include "app/RecorderWindow.h"
 #include "platform/user/Window.h"
 
 namespace zentavio {
@@ -22,7 +21,7 @@ constexpr std::uint32_t openNewWaveform = 0x04000000;
 
 } // namespace
 
-SoundRecorder::SoundRecorder(RecorderWindow* parent, const std::string& fileName)
+SoundRecorder::SoundRecorder(Window* parent, const std::string& fileName)
     : parent_(parent), soundFile_(fileName.substr(0, 254))
 {
 }

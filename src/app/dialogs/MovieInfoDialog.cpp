@@ -1,9 +1,8 @@
-#include "ui/MovieInfoDialog.h"
+#include "app/dialogs/MovieInfoDialog.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/RecorderWindow.h"
 #include "platform/kernel/Ansi.h"
 
 namespace zentavio {
@@ -87,12 +86,6 @@ void MovieInfoDialog::accept(Message&)
     storeText(header_->author, itemText(authorField), 30);
     storeText(header_->company, itemText(companyField), 30);
     endDialog(idOk);
-}
-
-void RecorderWindow::movieInfoCommand(Message&)
-{
-    MovieInfoDialog dialog(this, language == 0 ? "MOVIEINFO_D" : "MOVIEINFO_E", &header, &fileName);
-    dialog.execute();
 }
 
 } // namespace zentavio

@@ -1,7 +1,7 @@
 #include "support/RecorderFixture.h"
 
 #include "platform/user/Dialog.h"
-#include "ui/MovieOptionsDialog.h"
+#include "app/dialogs/MovieOptionsDialog.h"
 
 namespace zentavio::testing {
 namespace {

@@ -1,0 +1,16 @@
+// Movie information: the facts of the movie and its texts, edited in the header the window holds.
+
+#include "app/RecorderWindow.h"
+#include "app/dialogs/MovieInfoDialog.h"
+
+namespace zentavio {
+
+using namespace platform;
+
+void RecorderWindow::movieInfoCommand(Message&)
+{
+    MovieInfoDialog dialog(this, language == 0 ? "MOVIEINFO_D" : "MOVIEINFO_E", &header, &fileName);
+    dialog.execute();
+}
+
+} // namespace zentavio
