@@ -173,16 +173,10 @@ bool RecorderWindow::canClose()
 
 RecorderWindow::~RecorderWindow()
 {
-    // Buffers the steps still hold when the run ends without a stop (the close query refuses
-    // while playing or viewing, but a session may end any way).
-    if (playback.displayBuffer)
-        globalFree(playback.displayBuffer);
-    if (view.frameBuffer)
-        globalFree(view.frameBuffer);
-    if (view.spareBuffer)
-        globalFree(view.spareBuffer);
-    if (movie)
-        movie->unlock();
+    // What the steps still hold when the run ends without a stop (the close query refuses while
+    // playing or viewing, but a session may end any way) goes before the table and the movie.
+    playback.release(movie);
+    liveView.release();
 
     for (Button& b : buttons) {
         deleteObject(b.pressed);

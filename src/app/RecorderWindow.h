@@ -13,6 +13,8 @@
 #include <string>
 
 #include "app/MessageTable.h"
+#include "engine/LiveViewEngine.h"
+#include "engine/PlaybackEngine.h"
 #include "movie/FlmFile.h"
 #include "movie/FrameStore.h"
 #include "movie/MovieHeader.h"
@@ -73,9 +75,6 @@ inline constexpr platform::Rect buttonStrip{14, 345, 412, 379};
 // How many further frame-sync edges a recording waits for after each grab, from the chosen rate
 // and the ticks the two warm-up grabs took.
 int recordingSkipCount(float frameRate, std::int32_t warmUpTicks);
-
-// The step states of playback and the live view.
-enum StepState : std::int16_t { stepIdle = 0, stepRunning = 1, stepStopping = 2 };
 
 class RecorderWindow : public platform::Window {
 public:
@@ -175,23 +174,16 @@ public:
 
     MessageTable messages;
 
-    // State that lives for the whole run beside the window's own: the steps of playback and the
-    // live view with their buffers, and the choices of the dialogs. Playback keeps no frame
-    // address: every step takes its frame from the movie's position and the movie's block.
-    struct PlaybackState {
-        std::int16_t state = stepIdle;
-        platform::MemoryHandle displayBuffer = 0;
-        std::uint8_t* displayPixels = nullptr;
-        const std::uint16_t* table = nullptr;
-        std::int32_t clockOrigin = 0;
-    } playback;
-    struct ViewState {
-        std::int16_t state = stepIdle;
-        platform::MemoryHandle frameBuffer = 0;
-        std::uint8_t* frame = nullptr;
-        platform::MemoryHandle spareBuffer = 0;
-        std::uint8_t* spare = nullptr;
-    } view;
+    // The steps of playback and the live view: their states, and where the movie's time 0 lies
+    // for synchronous play.
+    StepState playStepState() const { return playback.state(); }
+    StepState viewStepState() const { return liveView.state(); }
+    std::int64_t playClockOrigin() const { return playback.clockOrigin(); }
+
+    // State that lives for the whole run beside the window's own: the engines of playback and the
+    // live view with their buffers, and the choices of the dialogs.
+    PlaybackEngine playback;
+    LiveViewEngine liveView;
     std::int16_t equalValues = 0;
     std::int16_t saveAllFrames = 1;
     std::int16_t saveAsDib = 1;
@@ -211,12 +203,15 @@ private:
     // Rewind and Forward: to the first or the last frame, or Stop while playing.
     void windTo(ButtonIndex button, bool toEnd, platform::Message& message);
     void deleteMovie();
-    // Whether frames are converted for this display (16 and 15 bits with a colour table).
-    bool convertsFrames() const;
+    // How frames become display pixels on this display.
+    FrameConversion frameConversion() const;
     // Puts the movie's time of its current position at now, for a running playback.
     void anchorPlaybackClock();
-    // The playback step's picture: the movie's current frame into its bitmap and onto the screen.
+    // The playback step's picture, which the engine put into the movie's bitmap, onto the screen
+    // with the counter and the bar.
     void showPlaybackFrame();
+    // After the live view: the movie's picture (or the start picture) and its counter again.
+    void showMovieAgain();
     // Bring a step to rest at once: what it holds is released as its stopping step would release
     // it. A step whose flag is still set starts afresh on the next timer message. Every command
     // that replaces, frees or cuts the movie or the view store calls these first.

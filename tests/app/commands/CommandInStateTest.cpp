@@ -295,8 +295,8 @@ TEST_P(CommandInState, KeepsCounterPictureAndStateTogether)
     EXPECT_EQ(state(), After::idle);
     expectConsistent("at rest");
     RecorderWindow& w = window();
-    EXPECT_EQ(w.playback.state, stepIdle);
-    EXPECT_EQ(w.view.state, stepIdle);
+    EXPECT_EQ(w.playStepState(), StepState::idle);
+    EXPECT_EQ(w.viewStepState(), StepState::idle);
     if (w.movie) {
         EXPECT_EQ(w.movie->lockedData(), nullptr) << "no lock left behind";
     }

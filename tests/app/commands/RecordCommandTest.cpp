@@ -76,12 +76,12 @@ TEST_F(Recording, LiveViewPausesAndResumesWithItsBuffers)
     giveMovie(64, 48, 3);
     command(305);
     tick();
-    const p::MemoryHandle frameBuffer = window().view.frameBuffer;
+    const auto blocks = p::liveBlockCount();
     command(306);
     EXPECT_EQ(window().viewing, 1);
     EXPECT_EQ(window().buttons[buttonView].isPressed, 1);
-    EXPECT_EQ(window().view.state, stepRunning);
-    EXPECT_EQ(window().view.frameBuffer, frameBuffer) << "not made again";
+    EXPECT_EQ(window().viewStepState(), StepState::running) << "its buffers kept through the recording";
+    EXPECT_EQ(p::liveBlockCount(), blocks) << "not made again";
     tick();
     EXPECT_EQ(window().shownStore, window().viewStore) << "the live picture goes on";
     EXPECT_EQ(window().counterText->text(), "VIEWING") << "the counter names the live picture that goes on";
@@ -96,7 +96,7 @@ TEST_F(Recording, PlaybackStopsAndDoesNotResume)
     command(306);
     EXPECT_EQ(window().playing, 0);
     tick(2);
-    EXPECT_EQ(window().playback.state, stepIdle);
+    EXPECT_EQ(window().playStepState(), StepState::idle);
     EXPECT_EQ(window().shownStore, &movie);
 }
 

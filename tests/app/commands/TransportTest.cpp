@@ -173,7 +173,7 @@ TEST_F(Transport, NoFreeTimerIsReportedAndStopResets)
     EXPECT_EQ(host.boxes.back().flags, p::mbOk | p::mbIconExclamation);
     EXPECT_EQ(flagsOf(window()), (Flags{1, 0, 1, 0}));
     tick(3);
-    EXPECT_EQ(window().playback.state, stepIdle) << "nothing moves";
+    EXPECT_EQ(window().playStepState(), StepState::idle) << "nothing moves";
     command(304);
     EXPECT_EQ(flagsOf(window()), (Flags{0, 0, 0, 0}));
 }

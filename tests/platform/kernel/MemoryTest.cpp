@@ -1,4 +1,5 @@
 #include "platform/kernel/Memory.h"
+#include "platform/kernel/GlobalBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,47 @@ TEST(Memory, LargeBlocksStartAsZero)
 TEST(Memory, MachineReportsSomeAvailableMemory)
 {
     EXPECT_GT(availableMemory(), 1u << 20);
+}
+
+TEST(GlobalBlock, OwnersFreeTheirBlockAndUndoTheirLockOnce)
+{
+    const std::uint64_t blocks = liveBlockCount();
+    MemoryHandle handle = 0;
+    {
+        GlobalBlock block(memMoveable, 64);
+        ASSERT_TRUE(block);
+        handle = block.handle();
+        {
+            GlobalLock outer(handle);
+            GlobalLock inner(handle);
+            EXPECT_EQ(inner.address(), outer.address());
+            EXPECT_EQ(globalLockCount(handle), 2u);
+            GlobalLock moved(std::move(inner));
+            EXPECT_FALSE(inner) << "the lock went with the move";
+            EXPECT_EQ(globalLockCount(handle), 2u);
+        }
+        EXPECT_EQ(globalLockCount(handle), 0u);
+        GlobalBlock taken(std::move(block));
+        EXPECT_FALSE(block);
+        EXPECT_EQ(taken.handle(), handle);
+        EXPECT_EQ(liveBlockCount(), blocks + 1);
+    }
+    EXPECT_EQ(liveBlockCount(), blocks);
+    EXPECT_EQ(globalLock(handle), nullptr) << "freed once, by the last owner";
+}
+
+TEST(GlobalBlock, AnAllocationThatFailsLeavesEmptyOwners)
+{
+    const std::uint64_t blocks = liveBlockCount();
+    {
+        ScopedMemoryLimit limit(1'000);
+        GlobalBlock block(memMoveable, 10'000);
+        EXPECT_FALSE(block);
+        GlobalLock lock(block.handle());
+        EXPECT_FALSE(lock);
+        EXPECT_EQ(lock.as<std::uint8_t>(), nullptr);
+    }
+    EXPECT_EQ(liveBlockCount(), blocks);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "support/RecorderFixture.h"
 
 #include "platform/kernel/Clock.h"
-#include "recorder/PlaybackTiming.h"
 
 namespace zentavio::testing {
 namespace {
@@ -85,7 +84,7 @@ TEST_F(Playback, SynchronousStartMidwaySetsTheClockOriginBack)
     const std::int32_t now = p::tickClock();
     pump();
     // (26 - 1) x 400 / 50 = 200 hundredths, 36.4 ticks, truncated.
-    EXPECT_EQ(window().playback.clockOrigin, now - 36);
+    EXPECT_EQ(window().playClockOrigin(), now - 36);
 }
 
 TEST_F(Playback, SynchronousPlayOfAMovieWithoutLengthStepsFrameByFrame)
@@ -115,33 +114,6 @@ TEST_F(Playback, SynchronousPlayOfALongMovieDoesNotWrap)
     host.clock().advance(std::uint64_t{30'000} * 1'000'000); // 3,000,000 hundredths in
     tick();
     EXPECT_NEAR(movie.position(), 45001, 20);
-}
-
-TEST(PlaybackTiming, ChoosesTheNextFrame)
-{
-    struct Case {
-        const char* name;
-        std::uint16_t position, frameCount;
-        bool synchronous;
-        std::uint32_t length;
-        std::int64_t elapsed;
-        NextFrame next;
-    };
-    const Case cases[] = {
-        {"StepsOn", 2, 3, false, 400, 0, {3, false}},
-        {"WrapsAfterTheLast", 3, 3, false, 400, 0, {1, false}},
-        {"IgnoresTheClockWhenNotSynchronous", 1, 50, false, 400, 220, {2, false}},
-        {"FollowsTheClock", 1, 50, true, 400, 220, {28, false}},
-        {"ShowsAFrameAgainWhoseTimeHasNotRunOut", 28, 50, true, 400, 220, {28, false}},
-        {"ClockBeforeTimeZero", 5, 50, true, 400, -3, {1, false}},
-        {"RunOutStartsAgain", 50, 50, true, 400, 400, {1, true}},
-        {"WithoutLengthStepsFrameByFrame", 3, 3, true, 0, 1000, {1, false}},
-    };
-    for (const Case& c : cases) {
-        const NextFrame next = nextPlaybackFrame(c.position, c.frameCount, c.synchronous, c.length, c.elapsed);
-        EXPECT_EQ(next.position, c.next.position) << c.name;
-        EXPECT_EQ(next.restartClock, c.next.restartClock) << c.name;
-    }
 }
 
 TEST_F(Playback, StopReleasesEverythingAndKillsTheTimerOnTheSecondMessage)

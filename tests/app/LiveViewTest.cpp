@@ -59,7 +59,7 @@ TEST_F(LiveView, StopBringsBackTheCounterAndTheStartPicture)
     tick();
     EXPECT_EQ(window().counterText->text(), "EMPTY");
     EXPECT_EQ(window().shownStore, nullptr);
-    EXPECT_EQ(window().view.state, stepIdle);
+    EXPECT_EQ(window().viewStepState(), StepState::idle);
 }
 
 TEST_F(LiveView, StopWithAMovieShowsItsLastFrameAgain)
