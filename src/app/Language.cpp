@@ -9,10 +9,10 @@ using namespace platform;
 void RecorderWindow::loadLanguage()
 {
     messages.load(language);
-    setInterfaceLanguage(language == 0 ? "de" : "en");
+    setInterfaceLanguage(languageCode(language));
     if (Menu* m = menu()) {
-        m->checkItem(cmGerman, language == 0 ? mfChecked : mfUnchecked);
-        m->checkItem(cmEnglish, language == 1 ? mfChecked : mfUnchecked);
+        m->checkItem(cmGerman, language == Language::german ? mfChecked : mfUnchecked);
+        m->checkItem(cmEnglish, language == Language::english ? mfChecked : mfUnchecked);
         m->checkItem(cmSynchronousPlay, synchronousPlay ? mfChecked : mfUnchecked);
         if (colorModeUnsupported) {
             for (unsigned id : {cmPlay, cmRecord, cmStop, cmView, cmForward, cmRewind, cmLessContrast, cmMoreContrast,
@@ -61,15 +61,15 @@ void RecorderWindow::switchMenu(const std::string& menuName)
 
 void RecorderWindow::germanCommand(Message&)
 {
-    language = 0;
-    switchMenu("MAINMENU_D");
+    language = Language::german;
+    switchMenu(resourceName(language, "MAINMENU"));
     loadLanguage();
 }
 
 void RecorderWindow::englishCommand(Message&)
 {
-    language = 1;
-    switchMenu("MAINMENU_E");
+    language = Language::english;
+    switchMenu(resourceName(language, "MAINMENU"));
     loadLanguage();
 }
 

@@ -41,13 +41,14 @@ void RecorderWindow::getWindowClass(WindowClass& windowClass)
     clientWidth_ = clientArea.width();
     clientHeight_ = clientArea.height();
 
-    counterText = new (std::nothrow) Control(*this, counterTextId, ControlKind::text, "000/000", {15, 322, 75, 342});
     const int barHeight = systemMetric(SystemMetric::horizontalScrollBarHeight);
-    positionBar = new (std::nothrow)
-        Control(*this, positionBarId, ControlKind::horizontalScrollBar, "", {75, 322, 75 + 339, 322 + barHeight});
-    if (!counterText || !positionBar) {
+    try {
+        counterText = std::make_unique<Control>(*this, counterTextId, ControlKind::text, "000/000", Rect{15, 322, 75, 342});
+        positionBar = std::make_unique<Control>(*this, positionBarId, ControlKind::horizontalScrollBar, "",
+                                                Rect{75, 322, 75 + 339, 322 + barHeight});
+    } catch (const std::bad_alloc&) {
         // The message texts are loaded only at the end of the set-up; this box takes its own.
-        messageBox(nullptr, loadString(language == 0 ? 5 : 260, 63), loadString(language == 0 ? 1 : 256, 63),
+        messageBox(nullptr, loadString(inLanguage(language, 5u, 260u), 63), loadString(inLanguage(language, 1u, 256u), 63),
                    mbOk | mbIconExclamation);
     }
 }
@@ -77,7 +78,7 @@ void RecorderWindow::paint(DeviceContext& dc, const PaintInfo&)
             memory->selectObject(previous);
         }
         dc.setBkMode(BackgroundMode::transparent);
-        dc.textOut(35, 285, language == 0 ? "Die PC-Zentavio Hardware von Velmaro" : "The PC-Zentavio Hardware from Velmaro");
+        dc.textOut(35, 285, inLanguage(language, "Die PC-Zentavio Hardware von Velmaro", "The PC-Zentavio Hardware from Velmaro"));
         dc.setBkMode(BackgroundMode::opaque);
         deleteObject(splash);
         setCursor(standardCursor(StandardCursor::arrow));

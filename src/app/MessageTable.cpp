@@ -26,10 +26,10 @@ const MessageTable::Entry MessageTable::entries[19] = {
     {&MessageTable::deleteMovieQuestion, 33, 305},
 };
 
-void MessageTable::load(int language)
+void MessageTable::load(Language language)
 {
     for (const Entry& e : entries)
-        this->*e.text = platform::loadString(language == 0 ? e.germanId : e.englishId, 63);
+        this->*e.text = platform::loadString(inLanguage(language, e.germanId, e.englishId), 63);
 }
 
 } // namespace zentavio

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "app/Language.h"
+
 namespace zentavio {
 
 struct MessageTable {
@@ -28,9 +30,9 @@ struct MessageTable {
     std::string hintCaption;
     std::string deleteMovieQuestion;
 
-    // Loads every entry for `language` (0 German, 1 English), at most 63 characters each; an
+    // Loads every entry for `language`, at most 63 characters each; an
     // entry whose string is missing becomes empty.
-    void load(int language);
+    void load(Language language);
 
     struct Entry {
         std::string MessageTable::*text;

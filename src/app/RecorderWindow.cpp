@@ -18,10 +18,10 @@ RecorderWindow::RecorderWindow(Window* parent, const std::string& title, Capture
     for (char& c : setting)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);
-    language = setting == "deu" ? 0 : 1;
+    language = setting == "deu" ? Language::german : Language::english;
     // The colour-mode boxes of the set-up come before the texts are loaded, in this language too.
-    setInterfaceLanguage(language == 0 ? "de" : "en");
-    setMenu(loadMenu(language == 0 ? "MAINMENU_D" : "MAINMENU_E"));
+    setInterfaceLanguage(languageCode(language));
+    setMenu(loadMenu(resourceName(language, "MAINMENU")));
     bindHandlers();
 }
 
@@ -81,27 +81,27 @@ void RecorderWindow::setupWindow()
 
     colorTableHandle = globalAlloc(memMoveable, colorTableBytes);
     if (colorMode != 16 && colorMode != 15) {
-        const char* text = language == 0
-                               ? "Bitte starten Sie Zentavio im 64K- oder 32K-Farbmodi erneut.\nDer 256 Farbenmodus wird "
-                                 "in einer sp\u00e4teren Version verwirklicht sein."
-                               : "Please restart Zentavio in 64K- or 32K-color mode.\nThe 256 color mode will be "
-                                 "supported by future version.";
+        const char* text = inLanguage(language,
+                                      "Bitte starten Sie Zentavio im 64K- oder 32K-Farbmodi erneut.\nDer 256 Farbenmodus wird "
+                                      "in einer sp\u00e4teren Version verwirklicht sein.",
+                                      "Please restart Zentavio in 64K- or 32K-color mode.\nThe 256 color mode will be "
+                                      "supported by future version.");
         messageBox(this, text, applicationName, mbOk);
         colorModeUnsupported = 1;
     } else if (colorTableHandle == 0) {
         // Without its table no frame can be shown: the recorder stays as on an unsupported
         // display, after saying why.
-        messageBox(this, loadString(language == 0 ? 5 : 260, 63), loadString(language == 0 ? 1 : 256, 63),
+        messageBox(this, loadString(inLanguage(language, 5u, 260u), 63), loadString(inLanguage(language, 1u, 256u), 63),
                    mbOk | mbIconExclamation);
         colorModeUnsupported = 1;
     } else {
         buildColorTable();
     }
 
-    movie = nullptr;
-    viewStore = new FrameStore(160, 120, 0, static_cast<std::uint16_t>(displayBits), 0);
-    shownStore = movie;
-    sound = new SoundRecorder(this, "tmp.wav");
+    movie.reset();
+    viewStore = std::make_unique<FrameStore>(160, 120, 0, static_cast<std::uint16_t>(displayBits), 0);
+    shownStore = movie.get();
+    sound = std::make_unique<SoundRecorder>(this, "tmp.wav");
     contrast = 15;
     frameRate = 12.5f;
     playing = 0;
@@ -136,9 +136,10 @@ void RecorderWindow::detectColorMode()
         } else if ((pixel & 0x3E0) == 0x3E0) {
             colorMode = 15;
         } else {
-            const bool german = language == 0;
-            const int answer = messageBox(this, german ? "L\u00e4uft Windows im 64K-Farbmodus?" : "Is Windows running in 64K color mode?",
-                                          german ? "Unbekannter Farbmodi" : "Unknown color mode", mbYesNo);
+            const int answer = messageBox(this,
+                                          inLanguage(language, "L\u00e4uft Windows im 64K-Farbmodus?",
+                                                     "Is Windows running in 64K color mode?"),
+                                          inLanguage(language, "Unbekannter Farbmodi", "Unknown color mode"), mbYesNo);
             if (answer == idNo)
                 colorMode = 15;
         }
@@ -175,7 +176,7 @@ RecorderWindow::~RecorderWindow()
 {
     // What the steps still hold when the run ends without a stop (the close query refuses while
     // playing or viewing, but a session may end any way) goes before the table and the movie.
-    playback.release(movie);
+    playback.release(movie.get());
     liveView.release();
 
     for (Button& b : buttons) {
@@ -183,11 +184,11 @@ RecorderWindow::~RecorderWindow()
         deleteObject(b.normal);
     }
     globalFree(colorTableHandle);
-    delete sound;
-    delete viewStore;
-    delete movie;
-    delete counterText;
-    delete positionBar;
+    sound.reset();
+    viewStore.reset();
+    movie.reset();
+    counterText.reset();
+    positionBar.reset();
 }
 
 void RecorderWindow::errorBox(const std::string& text)
@@ -214,10 +215,9 @@ void RecorderWindow::pressButton(ButtonIndex button, bool pressed)
 
 void RecorderWindow::deleteMovie()
 {
-    if (shownStore == movie)
+    if (shownStore == movie.get())
         shownStore = nullptr;
-    delete movie;
-    movie = nullptr;
+    movie.reset();
 }
 
 void RecorderWindow::initHeader(MovieHeader& movieHeader, const FrameStore* store)

@@ -3,8 +3,8 @@
 // The recorder's one main window and the single owner of all recorder state for the whole run:
 // the movie and the live picture's store, the movie's header and file name, the colour table, the
 // sound track, the transport flags, the six buttons and the two child controls. Every command
-// arrives here and is dispatched by number to its handler; the handlers live with the parts of
-// the program they belong to (app/, movie/, recorder/, ui/).
+// arrives here and is dispatched by number to its handler; the handlers live in app/commands/,
+// beside the window's face, its languages and its side of the engines in app/.
 
 #include <array>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Language.h"
 #include "app/MessageTable.h"
 #include "engine/LiveViewEngine.h"
 #include "engine/PlaybackEngine.h"
@@ -146,15 +147,55 @@ public:
     // Where a frame of w x h is shown, centred in the picture area.
     static platform::Rect pictureRect(int w, int h);
 
-    // The recorder's state, in the order the window has always kept it.
+    // Makes `store` the current movie under `name` with `movieHeader` as its header, as Open
+    // leaves a movie it has read: the steps let go of the old movie, which goes, and the bar, the
+    // picture, the title and the menus show the new one.
+    void adoptMovie(std::unique_ptr<FrameStore> store, const std::string& name, const MovieHeader& movieHeader);
+
+    // What the window holds, for its backends and its tests to look at; only the window's own
+    // commands change it.
+    Language currentLanguage() const { return language; }
+    const MovieHeader& movieHeader() const { return header; }
+    const std::string& movieFileName() const { return fileName; }
+    FrameStore* currentMovie() const { return movie.get(); }
+    FrameStore* liveStore() const { return viewStore.get(); }
+    const FrameStore* storeShown() const { return shownStore; }
+    SoundRecorder* soundTrack() const { return sound.get(); }
+    int cardContrast() const { return contrast; }
+    float recordingRate() const { return frameRate; }
+    platform::MemoryHandle colorTable() const { return colorTableHandle; }
+    int displayDepth() const { return displayBits; }
+    int colorLayout() const { return colorMode; }
+    bool refusesColorMode() const { return colorModeUnsupported != 0; }
+    bool isPlaying() const { return playing != 0; }
+    bool isViewing() const { return viewing != 0; }
+    bool playsSynchronously() const { return synchronousPlay != 0; }
+    bool buttonPressed(ButtonIndex button) const { return buttons[static_cast<std::size_t>(button)].isPressed != 0; }
+    platform::Control* positionBarControl() const { return positionBar.get(); }
+    platform::Control* counterControl() const { return counterText.get(); }
+    const MessageTable& messageTexts() const { return messages; }
+    // The choices the dialogs keep from one use to the next.
+    bool keepsValuesEqual() const { return equalValues != 0; }
+    bool exportsAllFrames() const { return saveAllFrames != 0; }
+    bool exportsDib() const { return saveAsDib != 0; }
+
+    // The steps of playback and the live view: their states, and where the movie's time 0 lies
+    // for synchronous play.
+    StepState playStepState() const { return playback.state(); }
+    StepState viewStepState() const { return liveView.state(); }
+    std::int64_t playClockOrigin() const { return playback.clockOrigin(); }
+
+private:
+    // The recorder's state, in the order the window has always kept it. The window owns what its
+    // pointers hold, except `shownStore`, which points at `viewStore`, at `movie` or at nothing.
     std::int16_t colorModeUnsupported = 0;
-    std::int16_t language = 0;
+    Language language = Language::german;
     MovieHeader header{};
     std::string fileName;
-    FrameStore* viewStore = nullptr;
-    FrameStore* movie = nullptr;
+    std::unique_ptr<FrameStore> viewStore;
+    std::unique_ptr<FrameStore> movie;
     FrameStore* shownStore = nullptr;
-    SoundRecorder* sound = nullptr;
+    std::unique_ptr<SoundRecorder> sound;
     std::uint8_t contrast = 15;
     float frameRate = 12.5f;
     platform::MemoryHandle colorTableHandle = 0;
@@ -169,16 +210,10 @@ public:
         std::int16_t isPressed = 0;
     };
     std::array<Button, buttonCount> buttons{};
-    platform::Control* positionBar = nullptr;
-    platform::Control* counterText = nullptr;
+    std::unique_ptr<platform::Control> positionBar;
+    std::unique_ptr<platform::Control> counterText;
 
     MessageTable messages;
-
-    // The steps of playback and the live view: their states, and where the movie's time 0 lies
-    // for synchronous play.
-    StepState playStepState() const { return playback.state(); }
-    StepState viewStepState() const { return liveView.state(); }
-    std::int64_t playClockOrigin() const { return playback.clockOrigin(); }
 
     // State that lives for the whole run beside the window's own: the engines of playback and the
     // live view with their buffers, and the choices of the dialogs.
@@ -189,7 +224,6 @@ public:
     std::int16_t saveAsDib = 1;
     CaptureCard* card = nullptr;
 
-private:
     void bindHandlers();
     void detectColorMode();
     void buildColorTable();
@@ -225,7 +259,6 @@ private:
     // Cuts frames away and shows the shorter movie's figures.
     void cutMovie(std::uint16_t first, std::uint16_t count);
 
-    friend class RecorderWindowTest;
 };
 
 } // namespace zentavio

@@ -24,7 +24,7 @@ void RecorderWindow::showFrame(const std::uint8_t* frame)
         return;
     if (!frame && !movie)
         return;
-    if (!frame && shownStore != movie) {
+    if (!frame && shownStore != movie.get()) {
         // The live picture is shown: its store has another size than the movie's frames, so the
         // movie's frame is not drawn there. The position moves; the next live frame fills the picture.
         if (positionBar)
@@ -58,7 +58,7 @@ void RecorderWindow::showFrame(const std::uint8_t* frame)
 
 int RecorderWindow::playStep()
 {
-    switch (playback.step(playing != 0, movie, frameConversion(), synchronousPlay != 0, tickClock())) {
+    switch (playback.step(playing != 0, movie.get(), frameConversion(), synchronousPlay != 0, tickClock())) {
     case PlaybackEngine::Step::idle:
         return 0;
     case PlaybackEngine::Step::started:
@@ -98,7 +98,7 @@ void RecorderWindow::anchorPlaybackClock()
 
 void RecorderWindow::releasePlayback()
 {
-    if (playback.release(movie))
+    if (playback.release(movie.get()))
         sound->stop();
 }
 
@@ -116,7 +116,7 @@ int RecorderWindow::viewStep()
     case LiveViewEngine::Step::started:
         if (counterText)
             counterText->setText("VIEWING");
-        shownStore = viewStore;
+        shownStore = viewStore.get();
         invalidateRect(&pictureArea, true);
         showFrame(liveView.frame());
         return 1;
@@ -138,7 +138,7 @@ void RecorderWindow::releaseView()
 
 void RecorderWindow::showMovieAgain()
 {
-    shownStore = movie;
+    shownStore = movie.get();
     invalidateRect(&pictureArea, true);
     // The movie's frame is drawn again: while the live picture was shown its position may have
     // moved and its frames may have been recorded anew.

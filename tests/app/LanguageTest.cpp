@@ -33,11 +33,11 @@ TEST_P(LanguageSetting, ChoosesMenuAndTexts)
         app->start();
         pump();
     }
-    EXPECT_EQ(window().language, c.language);
+    EXPECT_EQ(static_cast<int>(window().currentLanguage()), c.language);
     EXPECT_EQ(menu().name(), c.language == 0 ? "MAINMENU_D" : "MAINMENU_E");
     EXPECT_EQ(checked(401), c.language == 0);
     EXPECT_EQ(checked(402), c.language == 1);
-    EXPECT_EQ(window().messages.errorCaption,
+    EXPECT_EQ(window().messageTexts().errorCaption,
               c.language == 0 ? "Es tut mir leid, ein Fehler ist aufgetreten" : "I'm sorry there is an error");
 }
 
@@ -67,7 +67,7 @@ TEST_P(LocaleWithoutProfile, StandsForTheCountrySetting)
             unsetenv(names[i]);
     }
     start(p::DisplayMode::rgb565, std::nullopt);
-    EXPECT_EQ(window().language, GetParam().language);
+    EXPECT_EQ(static_cast<int>(window().currentLanguage()), GetParam().language);
     for (int i = 0; i < 4; ++i) {
         if (saved[i])
             setenv(names[i], saved[i]->c_str(), 1);
@@ -126,12 +126,12 @@ TEST_F(Language, SwitchMovesTheChecksAndKeepsSynchronousPlay)
     command(311);
     ASSERT_TRUE(checked(311));
     command(402);
-    EXPECT_EQ(window().language, 1);
+    EXPECT_EQ(window().currentLanguage(), zentavio::Language::english);
     EXPECT_EQ(menu().name(), "MAINMENU_E");
     EXPECT_TRUE(checked(402));
     EXPECT_FALSE(checked(401));
     EXPECT_TRUE(checked(311));
-    EXPECT_EQ(window().messages.quitQuestion, "Do you really want to quit Zentavio?");
+    EXPECT_EQ(window().messageTexts().quitQuestion, "Do you really want to quit Zentavio?");
     EXPECT_EQ(host.language, "en") << "the buttons of boxes and the file dialogs follow";
     EXPECT_EQ(window().title(), "Zentavio v1.0") << "the title does not change";
     command(401);
@@ -174,7 +174,6 @@ TEST_F(Language, SwitchRepaintsTheWholeWindowWithoutErasing)
 TEST_F(Language, UnsupportedDisplayKeepsTheRecorderGreyedAfterASwitch)
 {
     start(p::DisplayMode::indexed8);
-    window().language = 1;
     p::Message m;
     window().englishCommand(m);
     for (unsigned id : {301u, 302u, 303u, 304u, 305u, 308u, 309u, 311u})

@@ -22,8 +22,8 @@ TEST_F(LiveView, ShowsTheCardCentredAndMoving)
     start();
     command(305);
     tick();
-    EXPECT_EQ(window().counterText->text(), "VIEWING");
-    EXPECT_EQ(window().shownStore, window().viewStore);
+    EXPECT_EQ(window().counterControl()->text(), "VIEWING");
+    EXPECT_EQ(window().storeShown(), window().liveStore());
     const p::Rect at = RecorderWindow::pictureRect(160, 120);
     EXPECT_EQ(at, (p::Rect{133, 103, 293, 223}));
     const p::Surface& s = *window().surface();
@@ -57,8 +57,8 @@ TEST_F(LiveView, StopBringsBackTheCounterAndTheStartPicture)
     tick();
     command(304);
     tick();
-    EXPECT_EQ(window().counterText->text(), "EMPTY");
-    EXPECT_EQ(window().shownStore, nullptr);
+    EXPECT_EQ(window().counterControl()->text(), "EMPTY");
+    EXPECT_EQ(window().storeShown(), nullptr);
     EXPECT_EQ(window().viewStepState(), StepState::idle);
 }
 
@@ -72,19 +72,19 @@ TEST_F(LiveView, StopWithAMovieShowsItsLastFrameAgain)
     tick(2);
     command(304);
     tick();
-    EXPECT_EQ(window().shownStore, &movie);
-    EXPECT_EQ(window().counterText->text(), "002/003");
+    EXPECT_EQ(window().storeShown(), &movie);
+    EXPECT_EQ(window().counterControl()->text(), "002/003");
 }
 
 TEST_F(LiveView, ShowFrameFromTheViewLeavesCounterAndBar)
 {
     start();
     giveMovie(64, 48, 3);
-    window().positionBar->setPosition(2);
+    window().positionBarControl()->setPosition(2);
     command(305);
     tick(2);
-    EXPECT_EQ(window().counterText->text(), "VIEWING");
-    EXPECT_EQ(window().positionBar->position(), 2);
+    EXPECT_EQ(window().counterControl()->text(), "VIEWING");
+    EXPECT_EQ(window().positionBarControl()->position(), 2);
 }
 
 TEST_F(LiveView, OutOfMemoryStopsTheViewWithABox)
@@ -97,12 +97,12 @@ TEST_F(LiveView, OutOfMemoryStopsTheViewWithABox)
     }
     ASSERT_FALSE(host.boxes.empty());
     EXPECT_EQ(host.boxes.back().text, "Kein Speicherhandle mehr frei oder zuwenig Speicher!");
-    EXPECT_EQ(window().viewing, 0);
-    EXPECT_EQ(window().buttons[buttonView].isPressed, 1) << "keeps its pressed look until the next Stop";
+    EXPECT_EQ(window().isViewing(), 0);
+    EXPECT_EQ(window().buttonPressed(buttonView), 1) << "keeps its pressed look until the next Stop";
     tick(2);
     EXPECT_FALSE(p::timerRunning(&window(), 1));
     command(304);
-    EXPECT_EQ(window().buttons[buttonView].isPressed, 0);
+    EXPECT_EQ(window().buttonPressed(buttonView), 0);
 }
 
 TEST_F(LiveView, ArrowsPanTheViewAndTheMovieFollows)
@@ -112,17 +112,17 @@ TEST_F(LiveView, ArrowsPanTheViewAndTheMovieFollows)
     EXPECT_EQ(movie.originX(), 32);
     command(305);
     tick();
-    EXPECT_EQ(window().viewStore->originX(), 112);
+    EXPECT_EQ(window().liveStore()->originX(), 112);
     command(392);
     command(392);
-    EXPECT_EQ(window().viewStore->originX(), 120);
+    EXPECT_EQ(window().liveStore()->originX(), 120);
     EXPECT_EQ(movie.originX(), 64);
     for (int i = 0; i < 30; ++i)
         command(391);
-    EXPECT_EQ(window().viewStore->originX(), 0);
+    EXPECT_EQ(window().liveStore()->originX(), 0);
     EXPECT_EQ(movie.originX(), 0);
     command(393);
-    EXPECT_EQ(window().viewStore->originY(), 80);
+    EXPECT_EQ(window().liveStore()->originY(), 80);
     EXPECT_EQ(movie.originY(), 48) << "clamped to 288 - 240";
 }
 

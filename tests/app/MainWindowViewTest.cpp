@@ -155,10 +155,10 @@ TEST_F(WindowFace, ClickTestOfTheButtonStrip)
         {0, 360, false},  {65535, 360, false},
     };
     for (const ClickCase& c : cases) {
-        window().movie->setPosition(5);
+        window().currentMovie()->setPosition(5);
         host.click(window(), c.x, c.y);
         pump();
-        EXPECT_EQ(window().movie->position() == 1, c.rewinds) << "click at " << c.x << "," << c.y;
+        EXPECT_EQ(window().currentMovie()->position() == 1, c.rewinds) << "click at " << c.x << "," << c.y;
     }
 }
 
@@ -166,29 +166,29 @@ TEST_F(WindowFace, EachButtonSendsItsCommand)
 {
     start();
     giveMovie(64, 48, 10);
-    window().movie->setPosition(5);
+    window().currentMovie()->setPosition(5);
     host.click(window(), 15 + 66 * 1 + 30, 360); // FF
     pump();
-    EXPECT_EQ(window().movie->position(), 10);
+    EXPECT_EQ(window().currentMovie()->position(), 10);
     host.click(window(), 15 + 66 * 2 + 30, 360); // PLAY
     pump();
-    EXPECT_EQ(window().playing, 1);
-    EXPECT_EQ(window().buttons[buttonPlay].isPressed, 1);
+    EXPECT_EQ(window().isPlaying(), 1);
+    EXPECT_EQ(window().buttonPressed(buttonPlay), 1);
     host.click(window(), 15 + 66 * 3 + 30, 360); // STOP
     pump();
-    EXPECT_EQ(window().playing, 0);
+    EXPECT_EQ(window().isPlaying(), 0);
     tick(2);
     host.click(window(), 15 + 66 * 4 + 30, 360); // VIEW
     pump();
-    EXPECT_EQ(window().viewing, 1);
+    EXPECT_EQ(window().isViewing(), 1);
     host.click(window(), 15 + 66 * 4 + 30, 360); // VIEW again stops
     pump();
-    EXPECT_EQ(window().viewing, 0);
+    EXPECT_EQ(window().isViewing(), 0);
     tick(2);
     p::ScopedFixedDateTime now({1993, 6, 9, 14, 35, 58});
     host.click(window(), 15 + 66 * 5 + 30, 360); // REC
     pump();
-    EXPECT_EQ(std::uint16_t{window().header.recordedTime}, packTime(14, 35, 58)) << "a recording ran";
+    EXPECT_EQ(std::uint16_t{window().movieHeader().recordedTime}, packTime(14, 35, 58)) << "a recording ran";
 }
 
 TEST_F(WindowFace, DoubleClickDoesNotPressTwice)
@@ -197,7 +197,7 @@ TEST_F(WindowFace, DoubleClickDoesNotPressTwice)
     giveMovie(64, 48, 10);
     host.doubleClick(window(), 15 + 66 * 2 + 30, 360);
     pump();
-    EXPECT_EQ(window().playing, 1) << "a second press would have stopped";
+    EXPECT_EQ(window().isPlaying(), 1) << "a second press would have stopped";
 }
 
 TEST_F(WindowFace, UnsupportedDisplayStillSendsClicksButNothingHappens)
@@ -205,8 +205,8 @@ TEST_F(WindowFace, UnsupportedDisplayStillSendsClicksButNothingHappens)
     start(p::DisplayMode::rgb24);
     host.click(window(), 15 + 66 * 2 + 30, 360);
     pump();
-    EXPECT_EQ(window().playing, 0);
-    EXPECT_EQ(window().buttons[buttonPlay].isPressed, 0);
+    EXPECT_EQ(window().isPlaying(), 0);
+    EXPECT_EQ(window().buttonPressed(buttonPlay), 0);
 }
 
 TEST_F(WindowFace, TitleFollowsTheMovie)
@@ -223,42 +223,40 @@ TEST_F(WindowFace, TitleFollowsTheMovie)
         {"/x.y/noextension", 8, 8, 1, "Zentavio v1.0 - noextens (8x8x1)"},
     };
     start();
+    window().updateTitle();
+    EXPECT_EQ(window().title(), "Zentavio v1.0") << "no movie";
     for (const Case& c : cases) {
         giveMovie(static_cast<std::uint16_t>(c.w), static_cast<std::uint16_t>(c.h), static_cast<std::uint16_t>(c.frames), c.file);
         window().updateTitle();
         EXPECT_EQ(window().title(), c.title);
     }
-    delete window().movie;
-    window().movie = window().shownStore = nullptr;
-    window().updateTitle();
-    EXPECT_EQ(window().title(), "Zentavio v1.0");
 }
 
 TEST_F(WindowFace, CounterShowsPositionAndCount)
 {
     start();
-    EXPECT_EQ(window().counterText->text(), "000/000") << "until the first update";
+    EXPECT_EQ(window().counterControl()->text(), "000/000") << "until the first update";
     window().updateCounter();
-    EXPECT_EQ(window().counterText->text(), "EMPTY");
+    EXPECT_EQ(window().counterControl()->text(), "EMPTY");
     giveMovie(8, 8, 100);
     window().updateCounter();
-    EXPECT_EQ(window().counterText->text(), "001/100");
+    EXPECT_EQ(window().counterControl()->text(), "001/100");
     giveMovie(8, 8, 1200);
-    window().movie->setPosition(1100);
+    window().currentMovie()->setPosition(1100);
     window().updateCounter();
-    EXPECT_EQ(window().counterText->text(), "1100/1200");
+    EXPECT_EQ(window().counterControl()->text(), "1100/1200");
 }
 
 TEST_F(WindowFace, ChildControlsSitWhereTheWindowWantsThem)
 {
     start();
-    EXPECT_EQ(window().counterText->id(), 152);
-    EXPECT_EQ(window().counterText->place(), (p::Rect{15, 322, 75, 342}));
-    EXPECT_EQ(window().positionBar->id(), 151);
-    EXPECT_EQ(window().positionBar->place().left, 75);
-    EXPECT_EQ(window().positionBar->place().top, 322);
-    EXPECT_EQ(window().positionBar->place().width(), 339);
-    EXPECT_EQ(window().positionBar->place().height(), p::systemMetric(p::SystemMetric::horizontalScrollBarHeight));
+    EXPECT_EQ(window().counterControl()->id(), 152);
+    EXPECT_EQ(window().counterControl()->place(), (p::Rect{15, 322, 75, 342}));
+    EXPECT_EQ(window().positionBarControl()->id(), 151);
+    EXPECT_EQ(window().positionBarControl()->place().left, 75);
+    EXPECT_EQ(window().positionBarControl()->place().top, 322);
+    EXPECT_EQ(window().positionBarControl()->place().width(), 339);
+    EXPECT_EQ(window().positionBarControl()->place().height(), p::systemMetric(p::SystemMetric::horizontalScrollBarHeight));
     EXPECT_EQ(window().windowClass().style & (p::classDoubleClicks | p::classByteAlignClient),
               p::classDoubleClicks | p::classByteAlignClient);
     EXPECT_EQ(window().attributes.style & (p::wsThickFrame | p::wsMaximize), 0u);

@@ -97,35 +97,35 @@ TEST_F(MenuState, AcceleratorKeysReachTheirCommands)
     giveMovie(64, 48, 4);
     host.key(window(), 'P', 'p');
     pump();
-    EXPECT_EQ(window().playing, 1);
+    EXPECT_EQ(window().isPlaying(), 1);
     host.key(window(), 'S', 'S');
     pump();
-    EXPECT_EQ(window().playing, 0);
+    EXPECT_EQ(window().isPlaying(), 0);
     tick(2);
     host.key(window(), 'V', 'v');
     pump();
-    EXPECT_EQ(window().viewing, 1);
+    EXPECT_EQ(window().isViewing(), 1);
     host.key(window(), 'S', 's');
     pump();
     tick(2);
-    window().movie->setPosition(3);
+    window().currentMovie()->setPosition(3);
     host.key(window(), 'W', 'w');
     pump();
-    EXPECT_EQ(window().movie->position(), 1) << "W rewinds";
+    EXPECT_EQ(window().currentMovie()->position(), 1) << "W rewinds";
     host.key(window(), 'F', 'F');
     pump();
-    EXPECT_EQ(window().movie->position(), 4) << "F winds forward";
+    EXPECT_EQ(window().currentMovie()->position(), 4) << "F winds forward";
     host.key(window(), p::vkAdd, '+');
     pump();
-    EXPECT_EQ(window().contrast, 16);
+    EXPECT_EQ(window().cardContrast(), 16);
     host.key(window(), p::vkSubtract, '-');
     host.key(window(), p::vkSubtract, '-');
     pump();
-    EXPECT_EQ(window().contrast, 14);
-    const auto before = window().movie->originX();
+    EXPECT_EQ(window().cardContrast(), 14);
+    const auto before = window().currentMovie()->originX();
     host.key(window(), p::vkRight);
     pump();
-    EXPECT_EQ(window().movie->originX(), before + 4);
+    EXPECT_EQ(window().currentMovie()->originX(), before + 4);
 }
 
 } // namespace
@@ -144,10 +144,10 @@ TEST_F(MenuState, AcceleratorKeysDoNothingWhileAModalDialogRuns)
         p::postMessage(&d, p::wmClose);
     });
     command(999);
-    EXPECT_EQ(window().playing, 0);
+    EXPECT_EQ(window().isPlaying(), 0);
     host.key(window(), 'P', 'p');
     pump();
-    EXPECT_EQ(window().playing, 1) << "after the dialog the key works again";
+    EXPECT_EQ(window().isPlaying(), 1) << "after the dialog the key works again";
 }
 
 TEST_F(MenuState, TheWindowBeneathAModalDialogTakesNoInput)
@@ -163,7 +163,7 @@ TEST_F(MenuState, TheWindowBeneathAModalDialogTakesNoInput)
     });
     command(999);
     pump();
-    EXPECT_EQ(window().playing, 0);
+    EXPECT_EQ(window().isPlaying(), 0);
     EXPECT_TRUE(host.boxes.empty()) << "no quit question";
 }
 

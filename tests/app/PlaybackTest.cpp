@@ -15,12 +15,12 @@ protected:
     {
         std::uint16_t pixel = 0;
         p::getBitmapBits(store.bitmap(), 2, &pixel);
-        const auto* table = static_cast<const std::uint16_t*>(p::globalLock(window().colorTableHandle));
+        const auto* table = static_cast<const std::uint16_t*>(p::globalLock(window().colorTable()));
         int found = -1;
         for (int k = 1; k < 32; ++k)
             if (table[k << 10] == pixel)
                 found = k;
-        p::globalUnlock(window().colorTableHandle);
+        p::globalUnlock(window().colorTable());
         return found;
     }
 };
@@ -46,8 +46,8 @@ TEST_F(Playback, CounterAndBarFollowTheFrameShown)
     command(303);
     tick(); // shows 1
     tick(); // shows 2
-    EXPECT_EQ(window().counterText->text(), "002/012");
-    EXPECT_EQ(window().positionBar->position(), 2);
+    EXPECT_EQ(window().counterControl()->text(), "002/012");
+    EXPECT_EQ(window().positionBarControl()->position(), 2);
 }
 
 TEST_F(Playback, SynchronousPlayFollowsTheClock)
@@ -63,7 +63,7 @@ TEST_F(Playback, SynchronousPlayFollowsTheClock)
     tick(); // shows frame 1 again; 2.1 s and a tick in, q = 25 x 212 / 400 = 13: frame 14 comes next
     tick();
     EXPECT_EQ(shownFrameNumber(movie), 14);
-    EXPECT_EQ(window().counterText->text(), "014/025");
+    EXPECT_EQ(window().counterControl()->text(), "014/025");
     host.clock().advance(3'000'000); // past the movie's end: back to frame 1 with a new origin
     tick();
     tick();
@@ -122,15 +122,15 @@ TEST_F(Playback, StopReleasesEverythingAndKillsTheTimerOnTheSecondMessage)
     giveMovie(64, 48, 5);
     const auto blocks = p::liveBlockCount();
     command(303);
-    EXPECT_EQ(window().buttons[buttonPlay].isPressed, 1) << "pressed at once";
+    EXPECT_EQ(window().buttonPressed(buttonPlay), 1) << "pressed at once";
     tick();
     EXPECT_GT(p::liveBlockCount(), blocks);
-    EXPECT_NE(window().movie->lockedData(), nullptr);
+    EXPECT_NE(window().currentMovie()->lockedData(), nullptr);
     command(304);
     tick();
     EXPECT_TRUE(p::timerRunning(&window(), 1));
     EXPECT_EQ(p::liveBlockCount(), blocks);
-    EXPECT_EQ(window().movie->lockedData(), nullptr);
+    EXPECT_EQ(window().currentMovie()->lockedData(), nullptr);
     tick();
     EXPECT_FALSE(p::timerRunning(&window(), 1));
 }

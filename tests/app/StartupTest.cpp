@@ -29,9 +29,9 @@ TEST_P(StartupOnDisplay, DetectsTheColourLayout)
     for (int a : c.answers)
         host.answerBoxes({a});
     start(c.mode);
-    EXPECT_EQ(window().displayBits, c.displayBits);
-    EXPECT_EQ(window().colorMode, c.colorMode);
-    EXPECT_EQ(window().colorModeUnsupported, c.unsupported ? 1 : 0);
+    EXPECT_EQ(window().displayDepth(), c.displayBits);
+    EXPECT_EQ(window().colorLayout(), c.colorMode);
+    EXPECT_EQ(window().refusesColorMode(), c.unsupported ? 1 : 0);
     const bool asked = !host.boxes.empty() && host.boxes[0].caption == "Unbekannter Farbmodi";
     EXPECT_EQ(asked, c.asked);
     if (asked) {
@@ -47,9 +47,9 @@ TEST_P(StartupOnDisplay, DetectsTheColourLayout)
     } else {
         EXPECT_EQ(host.boxes.size(), asked ? 1u : 0u);
         // The table is the one of the layout found: code 0x41EF is 0x83D0 in 5-6-5, 0x41F0 in 5-5-5.
-        const auto* table = static_cast<const std::uint16_t*>(p::globalLock(window().colorTableHandle));
+        const auto* table = static_cast<const std::uint16_t*>(p::globalLock(window().colorTable()));
         EXPECT_EQ(table[0x41EF], c.colorMode == 16 ? 0x83D0 : 0x41F0);
-        p::globalUnlock(window().colorTableHandle);
+        p::globalUnlock(window().colorTable());
     }
 }
 
@@ -92,25 +92,25 @@ TEST_F(Startup, FieldsStartAsTheRecorderNeedsThem)
     RecorderWindow& w = window();
     EXPECT_EQ(w.title(), "Zentavio v1.0");
     EXPECT_EQ(host.titles.front(), "Zentavio v1.0");
-    ASSERT_NE(w.counterText, nullptr);
-    EXPECT_EQ(w.counterText->text(), "000/000");
-    ASSERT_NE(w.positionBar, nullptr);
-    EXPECT_EQ(w.positionBar->rangeMinimum(), 1);
-    EXPECT_EQ(w.positionBar->rangeMaximum(), 1);
-    EXPECT_EQ(w.movie, nullptr);
-    EXPECT_EQ(w.shownStore, nullptr);
-    ASSERT_NE(w.viewStore, nullptr);
-    EXPECT_EQ(w.viewStore->width(), 160);
-    EXPECT_EQ(w.viewStore->height(), 120);
-    EXPECT_EQ(w.viewStore->frameCount(), 0);
-    EXPECT_EQ(w.contrast, 15);
-    EXPECT_FLOAT_EQ(w.frameRate, 12.5f);
-    EXPECT_EQ(w.playing, 0);
-    EXPECT_EQ(w.viewing, 0);
-    EXPECT_EQ(w.synchronousPlay, 0);
-    ASSERT_NE(w.sound, nullptr);
-    EXPECT_EQ(w.sound->soundFile(), "tmp.wav");
-    EXPECT_EQ(w.messages.quitQuestion, "Zentavio wirklich beenden?");
+    ASSERT_NE(w.counterControl(), nullptr);
+    EXPECT_EQ(w.counterControl()->text(), "000/000");
+    ASSERT_NE(w.positionBarControl(), nullptr);
+    EXPECT_EQ(w.positionBarControl()->rangeMinimum(), 1);
+    EXPECT_EQ(w.positionBarControl()->rangeMaximum(), 1);
+    EXPECT_EQ(w.currentMovie(), nullptr);
+    EXPECT_EQ(w.storeShown(), nullptr);
+    ASSERT_NE(w.liveStore(), nullptr);
+    EXPECT_EQ(w.liveStore()->width(), 160);
+    EXPECT_EQ(w.liveStore()->height(), 120);
+    EXPECT_EQ(w.liveStore()->frameCount(), 0);
+    EXPECT_EQ(w.cardContrast(), 15);
+    EXPECT_FLOAT_EQ(w.recordingRate(), 12.5f);
+    EXPECT_EQ(w.isPlaying(), 0);
+    EXPECT_EQ(w.isViewing(), 0);
+    EXPECT_EQ(w.playsSynchronously(), 0);
+    ASSERT_NE(w.soundTrack(), nullptr);
+    EXPECT_EQ(w.soundTrack()->soundFile(), "tmp.wav");
+    EXPECT_EQ(w.messageTexts().quitQuestion, "Zentavio wirklich beenden?");
     EXPECT_NE(app->accelerators, nullptr);
     EXPECT_EQ(w.clientRect(), (p::Rect{0, 0, 426, 386}));
 }
@@ -149,7 +149,7 @@ TEST_F(Startup, ClosingIsRefusedWhilePlayingOrViewing)
     giveMovie(160, 120, 5);
     for (unsigned transport : {303u, 305u}) {
         command(transport);
-        ASSERT_TRUE(window().playing || window().viewing);
+        ASSERT_TRUE(window().isPlaying() || window().isViewing());
         host.boxes.clear();
         host.close(window());
         pump();
@@ -200,7 +200,7 @@ TEST_F(Startup, SoundTrackStaysSilent)
     tick(3);
     command(304);
     tick(2);
-    window().sound->stop();
+    window().soundTrack()->stop();
     EXPECT_EQ(mci.calls, 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "tmp.wav"));
     app.reset();
@@ -248,8 +248,8 @@ TEST_F(Startup, AMovieOnTheCommandLineIsOpenedOrTheReasonIsSaid)
         if (!c.box) {
             EXPECT_TRUE(host.boxes.empty());
             EXPECT_EQ(said, "");
-            ASSERT_NE(window().movie, nullptr);
-            EXPECT_EQ(window().fileName, path);
+            ASSERT_NE(window().currentMovie(), nullptr);
+            EXPECT_EQ(window().movieFileName(), path);
         } else {
             ASSERT_EQ(host.boxes.size(), 1u);
             EXPECT_EQ(host.boxes[0].text, c.box);

@@ -79,22 +79,27 @@ void RecorderFixture::command(unsigned id)
     pump();
 }
 
+void RecorderFixture::runMovieOptions(std::function<void(platform::Dialog&)> script)
+{
+    host.answerDialog(std::move(script));
+    command(cmMovieOptions);
+}
+
 FrameStore& RecorderFixture::giveMovie(std::uint16_t width, std::uint16_t height, std::uint16_t frames,
-                                       const std::string& name)
+                                       const std::string& name, const std::function<void(MovieHeader&)>& changeHeader)
 {
     RecorderWindow& w = window();
-    delete w.movie;
-    w.movie = new FrameStore(width, height, frames, static_cast<std::uint16_t>(w.displayBits), 0);
-    std::uint8_t* data = w.movie->lock();
+    auto store = std::make_unique<FrameStore>(width, height, frames, static_cast<std::uint16_t>(w.displayDepth()), 0);
+    std::uint8_t* data = store->lock();
     for (unsigned k = 0; k < frames; ++k)
-        std::memset(data + k * w.movie->frameStride(), static_cast<int>((k + 1) * 8), w.movie->frameBytes());
-    w.movie->unlock();
-    w.shownStore = w.movie;
-    w.fileName = name;
-    w.initHeader(w.header, w.movie);
-    if (w.positionBar)
-        w.positionBar->setRange(1, frames);
-    return *w.movie;
+        std::memset(data + k * store->frameStride(), static_cast<int>((k + 1) * 8), store->frameBytes());
+    store->unlock();
+    MovieHeader header{};
+    w.initHeader(header, store.get());
+    if (changeHeader)
+        changeHeader(header);
+    w.adoptMovie(std::move(store), name, header);
+    return *w.currentMovie();
 }
 
 } // namespace zentavio::testing

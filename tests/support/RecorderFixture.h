@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/RecorderApp.h"
 #include "app/RecorderWindow.h"
 #include "platform/gdi/Display.h"
+#include "platform/user/Dialog.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/script/ScriptHost.h"
 #include "card/SimulatedCard.h"
@@ -44,9 +46,13 @@ protected:
     void tick(int ticks = 1);
     // Sends a command as the menu would and handles it.
     void command(unsigned id);
-    // Gives the recorder a movie of its own making: frames numbered in every byte.
+    // Chooses Movie options with a script for its dialog.
+    void runMovieOptions(std::function<void(platform::Dialog&)> script);
+    // Gives the recorder a movie of its own making, as if opened from a file under `name`: frames
+    // numbered in every byte, and a fresh header that `changeHeader`, when given, may change first.
     FrameStore& giveMovie(std::uint16_t width, std::uint16_t height, std::uint16_t frames,
-                          const std::string& name = RecorderWindow::unnamedFile);
+                          const std::string& name = RecorderWindow::unnamedFile,
+                          const std::function<void(MovieHeader&)>& changeHeader = nullptr);
 
     RecorderWindow& window() { return *app->recorder(); }
     platform::Menu& menu() { return *window().menu(); }

@@ -129,7 +129,7 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
              host.answerFileDialog(path);
              command(102);
              std::fputs(boxTexts().c_str(), stdout);
-             return window().movie ? 1 : 0;
+             return window().currentMovie() ? 1 : 0;
          },
          movieBox},
         {"a movie dropped on the window",
@@ -142,7 +142,7 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
              pump();
              std::filesystem::remove(alias);
              std::fputs(boxTexts().c_str(), stdout);
-             return window().movie ? 1 : 0;
+             return window().currentMovie() ? 1 : 0;
          },
          movieBox},
         {"a movie on the command line",
@@ -150,7 +150,7 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
              useLanguageSetting(folder, "deu");
              startWith(path);
              std::fputs(boxTexts().c_str(), stdout);
-             return window().movie ? 1 : 0;
+             return window().currentMovie() ? 1 : 0;
          },
          [](Kind kind, const std::string& path) {
              // The box, and the reason on standard error for whoever started the program.
@@ -212,7 +212,7 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
              ::unsetenv("LANGUAGE");
              ::setenv("LANG", "en_GB.UTF-8", 1);
              startWith("");
-             std::printf("language %d\n", window().language);
+             std::printf("language %d\n", static_cast<int>(window().currentLanguage()));
              return 0;
          },
          [](Kind kind, const std::string& path) {

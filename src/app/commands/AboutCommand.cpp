@@ -14,7 +14,7 @@ void RecorderWindow::aboutCommand(Message&)
     char text[128];
     std::snprintf(text, sizeof text, "%s v1.0 Jun 09 1993", applicationName);
     const std::string version = text;
-    AboutDialog dialog(this, language == 0 ? "INFO_D" : "INFO_E", &version);
+    AboutDialog dialog(this, resourceName(language, "INFO"), &version);
     dialog.execute();
 }
 

@@ -71,7 +71,7 @@ void RecorderWindow::arrowCommand(Message& message)
     const unsigned command = static_cast<unsigned>(message.wParam & 0xFFFF);
     // Steps of 4 pixels or lines, never below 0; the store clamps the other end to the card's picture.
     auto back = [](std::uint16_t origin) { return static_cast<std::uint16_t>(origin <= 4 ? 0 : origin - 4); };
-    const bool panningLive = shownStore == viewStore && movie;
+    const bool panningLive = shownStore == viewStore.get() && movie;
     switch (command) {
     case cmArrowLeft:
         shownStore->setOriginX(back(shownStore->originX()));

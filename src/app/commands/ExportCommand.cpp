@@ -18,7 +18,7 @@ int RecorderWindow::exportFrame(const std::string& path)
     auto* table = static_cast<std::uint16_t*>(globalLock(colorTableHandle));
     // The table is rebuilt for the display's layout before anything is written; on a display
     // without a table of its own it is left with the export's 5-6-5 entries.
-    const int result = table ? zentavio::exportFrame(path, movie, table, colorMode == 15 ? 15 : 16) : -1;
+    const int result = table ? zentavio::exportFrame(path, movie.get(), table, colorMode == 15 ? 15 : 16) : -1;
     if (table)
         globalUnlock(colorTableHandle);
     setCursor(standardCursor(StandardCursor::arrow));
@@ -33,7 +33,7 @@ void RecorderWindow::exportCommand(Message&)
         errorBox(messages.noMovieLoaded);
         return;
     }
-    SaveFramesDialog dialog(this, language == 0 ? "SAVEFRAME_D" : "SAVEFRAME_E", &saveAllFrames, &saveAsDib);
+    SaveFramesDialog dialog(this, resourceName(language, "SAVEFRAME"), &saveAllFrames, &saveAsDib);
     if (dialog.execute() != idOk)
         return;
     std::string path = saveAsDib ? "*.dib" : "*.bmp";

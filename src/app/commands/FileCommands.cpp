@@ -31,13 +31,13 @@ const std::string& RecorderWindow::fileErrorText(FlmStatus status) const
 
 int RecorderWindow::askOpenName(std::string& path)
 {
-    FileDialog dialog(this, language == 0 ? 3001 : 3002, path, false);
+    FileDialog dialog(this, inLanguage(language, 3001, 3002), path, false);
     return dialog.execute() == idOk ? 1 : 0;
 }
 
 int RecorderWindow::askSaveName(std::string& path)
 {
-    FileDialog dialog(this, language == 0 ? 3003 : 3004, path, true);
+    FileDialog dialog(this, inLanguage(language, 3003, 3004), path, true);
     return dialog.execute() == idOk ? 1 : 0;
 }
 
@@ -113,23 +113,32 @@ void RecorderWindow::openMovieFile(const std::string& path, const std::function<
     std::unique_ptr<FrameStore> store;
     const FlmStatus loaded = reader.load(store, static_cast<std::uint16_t>(displayBits));
     setCursor(standardCursor(StandardCursor::arrow));
-    movie = store.release();
-    shownStore = movie;
     if (loaded != FlmStatus::ok) {
         // Without memory there is no movie; a store that cannot be locked stays, all black.
-        if (loaded != FlmStatus::lockFailed || !movie)
-            deleteMovie();
+        if (loaded == FlmStatus::lockFailed && store) {
+            movie = std::move(store);
+            shownStore = movie.get();
+        }
         if (failed)
             failed(flmStatusText(loaded));
         errorBox(fileErrorText(loaded));
         return;
     }
+    adoptMovie(std::move(store), path, reader.header());
+}
 
+void RecorderWindow::adoptMovie(std::unique_ptr<FrameStore> store, const std::string& name, const MovieHeader& movieHeader)
+{
+    releaseSteps();
+    deleteMovie();
+    movie = std::move(store);
+    shownStore = movie.get();
+    header = movieHeader;
     if (positionBar)
-        positionBar->setRange(1, movie->frameCount());
+        positionBar->setRange(1, movie ? movie->frameCount() : 1);
     invalidateRect(&pictureArea, true);
     showFrame(nullptr);
-    fileName = path;
+    fileName = name;
     updateTitle();
     updateMenuState(0);
 }

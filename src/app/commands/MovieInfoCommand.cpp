@@ -9,7 +9,7 @@ using namespace platform;
 
 void RecorderWindow::movieInfoCommand(Message&)
 {
-    MovieInfoDialog dialog(this, language == 0 ? "MOVIEINFO_D" : "MOVIEINFO_E", &header, &fileName);
+    MovieInfoDialog dialog(this, resourceName(language, "MOVIEINFO"), &header, &fileName);
     dialog.execute();
 }
 

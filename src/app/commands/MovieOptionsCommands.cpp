@@ -21,15 +21,14 @@ void RecorderWindow::movieOptionsCommand(Message&)
     std::uint16_t viewWidth = viewStore->width();
     std::uint16_t viewHeight = viewStore->height();
 
-    MovieOptionsDialog dialog(this, language == 0 ? "MOVIEOPTIONS_D" : "MOVIEOPTIONS_E", &recordWidth, &recordHeight,
+    MovieOptionsDialog dialog(this, resourceName(language, "MOVIEOPTIONS"), &recordWidth, &recordHeight,
                               &viewWidth, &viewHeight, &equalValues, &frames, &frameRate);
     dialog.execute();
 
     // The steps let go of the stores replaced below; a live view that is on starts again with the
     // new viewing size on the next timer message.
     releaseSteps();
-    delete viewStore;
-    viewStore = new FrameStore(viewWidth, viewHeight, 0, static_cast<std::uint16_t>(displayBits), 0);
+    viewStore = std::make_unique<FrameStore>(viewWidth, viewHeight, 0, static_cast<std::uint16_t>(displayBits), 0);
 
     if (recordWidth != oldWidth || recordHeight != oldHeight || frames != oldFrames) {
         const bool replace =
@@ -37,8 +36,8 @@ void RecorderWindow::movieOptionsCommand(Message&)
         if (replace) {
             deleteMovie();
             std::memset(&header, 0, sizeof header);
-            movie = new FrameStore(recordWidth, recordHeight, frames, static_cast<std::uint16_t>(displayBits), 0);
-            shownStore = movie;
+            movie = std::make_unique<FrameStore>(recordWidth, recordHeight, frames, static_cast<std::uint16_t>(displayBits), 0);
+            shownStore = movie.get();
             if (movie->frameCount() >= 1) {
                 if (positionBar)
                     positionBar->setRange(1, movie->frameCount());
@@ -53,7 +52,7 @@ void RecorderWindow::movieOptionsCommand(Message&)
             if (Menu* m = menu())
                 m->enableItem(cmSave, mfGrayed);
             updateMenuState(0);
-            initHeader(header, movie);
+            initHeader(header, movie.get());
             invalidateRect(nullptr, true);
             updateTitle();
         }

@@ -112,9 +112,9 @@ public:
         RecorderWindow& w = window();
         if (!w.created())
             return After::closed;
-        if (w.playing)
+        if (w.isPlaying())
             return After::playing;
-        if (w.viewing)
+        if (w.isViewing())
             return After::viewing;
         return p::timerRunning(&w, 1) ? After::windingDown : After::idle;
     }
@@ -125,13 +125,13 @@ public:
         SCOPED_TRACE(when);
         RecorderWindow& w = window();
         const p::Surface& screen = *w.surface();
-        const std::string counter = w.counterText->text();
-        EXPECT_EQ(w.buttons[buttonPlay].isPressed, w.playing);
-        EXPECT_EQ(w.buttons[buttonView].isPressed, w.viewing);
+        const std::string counter = w.counterControl()->text();
+        EXPECT_EQ(w.buttonPressed(buttonPlay), w.isPlaying());
+        EXPECT_EQ(w.buttonPressed(buttonView), w.isViewing());
         for (ButtonIndex b : {buttonRew, buttonFf, buttonStop, buttonRec})
-            EXPECT_EQ(w.buttons[b].isPressed, 0) << b;
+            EXPECT_EQ(w.buttonPressed(b), 0) << b;
 
-        if (!w.shownStore) {
+        if (!w.storeShown()) {
             EXPECT_TRUE(counter == "EMPTY" || counter == "000/000") << counter;
             const p::BitmapHandle splash = p::loadBitmap("ZENTAVIO");
             const p::Surface& picture = *p::bitmapSurface(splash);
@@ -146,28 +146,28 @@ public:
         }
 
         std::vector<std::uint32_t> expected;
-        const FrameStore& shown = *w.shownStore;
-        if (w.shownStore == w.viewStore) {
+        const FrameStore& shown = *w.storeShown();
+        if (w.storeShown() == w.liveStore()) {
             EXPECT_EQ(counter, "VIEWING");
             const p::Surface& live = *p::bitmapSurface(shown.bitmap());
             for (int y = 0; y < shown.height(); ++y)
                 for (int x = 0; x < shown.width(); ++x)
                     expected.push_back(live.pixel(x, y));
         } else {
-            ASSERT_EQ(w.shownStore, w.movie);
+            ASSERT_EQ(w.storeShown(), w.currentMovie());
             char text[16];
-            std::snprintf(text, sizeof text, "%03d/%03d", w.movie->position(), w.movie->frameCount());
+            std::snprintf(text, sizeof text, "%03d/%03d", w.currentMovie()->position(), w.currentMovie()->frameCount());
             EXPECT_EQ(counter, text);
             // The frame the counter names, converted afresh.
-            const bool locked = w.movie->lockedData() != nullptr;
-            const std::uint8_t* data = w.movie->lock();
-            std::vector<std::uint16_t> pixels(w.movie->frameBytes());
-            const auto* table = static_cast<const std::uint16_t*>(p::globalLock(w.colorTableHandle));
-            convertFrame16(data + w.movie->frameStride() * (w.movie->position() - 1u), pixels.data(), table,
+            const bool locked = w.currentMovie()->lockedData() != nullptr;
+            const std::uint8_t* data = w.currentMovie()->lock();
+            std::vector<std::uint16_t> pixels(w.currentMovie()->frameBytes());
+            const auto* table = static_cast<const std::uint16_t*>(p::globalLock(w.colorTable()));
+            convertFrame16(data + w.currentMovie()->frameStride() * (w.currentMovie()->position() - 1u), pixels.data(), table,
                            static_cast<std::int16_t>(shown.width()), static_cast<std::int16_t>(shown.height()));
-            p::globalUnlock(w.colorTableHandle);
+            p::globalUnlock(w.colorTable());
             if (!locked)
-                w.movie->unlock();
+                w.currentMovie()->unlock();
             expected.assign(pixels.begin(), pixels.end());
         }
         const p::Rect at = RecorderWindow::pictureRect(shown.width(), shown.height());
@@ -198,7 +198,7 @@ const std::vector<CommandCase>& commands()
         {"Record", [](RecorderInStates& t) { t.command(cmRecord); },              {I, I, I, V, I, I, V, W}},
         {"PositionBar",
          [](RecorderInStates& t) {
-             t.scrollTo(t.window().positionBar, 5);
+             t.scrollTo(t.window().positionBarControl(), 5);
              t.pump();
          },
          {I, P, W, V, W, I, V, W}},
@@ -297,10 +297,10 @@ TEST_P(CommandInState, KeepsCounterPictureAndStateTogether)
     RecorderWindow& w = window();
     EXPECT_EQ(w.playStepState(), StepState::idle);
     EXPECT_EQ(w.viewStepState(), StepState::idle);
-    if (w.movie) {
-        EXPECT_EQ(w.movie->lockedData(), nullptr) << "no lock left behind";
+    if (w.currentMovie()) {
+        EXPECT_EQ(w.currentMovie()->lockedData(), nullptr) << "no lock left behind";
     }
-    EXPECT_EQ(p::liveBlockCount(), restBlocks + (w.movie ? 1 : 0)) << "nothing but the movie's frames and the table";
+    EXPECT_EQ(p::liveBlockCount(), restBlocks + (w.currentMovie() ? 1 : 0)) << "nothing but the movie's frames and the table";
 }
 
 // Commands that arrive together, before the next timer message: typed quickly, or typed during a

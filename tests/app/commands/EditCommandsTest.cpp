@@ -21,20 +21,19 @@ TEST_P(CutCommand, CutsAndUpdatesHeaderBarCounterAndTitle)
 {
     const CutCase& c = GetParam();
     start();
-    FrameStore& movie = giveMovie(32, 16, 10);
+    FrameStore& movie = giveMovie(32, 16, 10, RecorderWindow::unnamedFile, [](MovieHeader& h) { h.movieLength = 1000; });
     movie.setLength(1000);
-    window().header.movieLength = 1000;
     movie.setPosition(c.position);
     command(c.command);
     EXPECT_EQ(movie.frameCount(), c.framesAfter);
     EXPECT_EQ(movie.position(), c.positionAfter);
-    EXPECT_EQ(std::uint16_t{window().header.frameCount}, c.framesAfter);
-    EXPECT_EQ(std::uint32_t{window().header.dataLength}, std::uint32_t{c.framesAfter} * 32 * 16);
-    EXPECT_EQ(std::uint32_t{window().header.movieLength}, 1000u * c.framesAfter / 10);
-    EXPECT_EQ(window().positionBar->rangeMaximum(), c.framesAfter);
+    EXPECT_EQ(std::uint16_t{window().movieHeader().frameCount}, c.framesAfter);
+    EXPECT_EQ(std::uint32_t{window().movieHeader().dataLength}, std::uint32_t{c.framesAfter} * 32 * 16);
+    EXPECT_EQ(std::uint32_t{window().movieHeader().movieLength}, 1000u * c.framesAfter / 10);
+    EXPECT_EQ(window().positionBarControl()->rangeMaximum(), c.framesAfter);
     char counter[16];
     std::snprintf(counter, sizeof counter, "%03d/%03d", c.positionAfter, c.framesAfter);
-    EXPECT_EQ(window().counterText->text(), counter);
+    EXPECT_EQ(window().counterControl()->text(), counter);
     EXPECT_EQ(window().title(), "Zentavio v1.0 - NONAME.FLM (32x16x" + std::to_string(c.framesAfter) + ")");
     EXPECT_EQ(movie.lock()[0], c.firstFrameByte);
     movie.unlock();
@@ -49,8 +48,8 @@ TEST_F(EditCommands, CutsWithoutMovieDoNothing)
     start();
     command(210);
     command(211);
-    EXPECT_EQ(window().movie, nullptr);
-    EXPECT_EQ(window().counterText->text(), "000/000");
+    EXPECT_EQ(window().currentMovie(), nullptr);
+    EXPECT_EQ(window().counterControl()->text(), "000/000");
 }
 
 TEST_F(EditCommands, ContrastStaysWithinItsRange)
@@ -58,20 +57,20 @@ TEST_F(EditCommands, ContrastStaysWithinItsRange)
     start();
     for (int i = 0; i < 20; ++i)
         command(308);
-    EXPECT_EQ(window().contrast, 31);
+    EXPECT_EQ(window().cardContrast(), 31);
     for (int i = 0; i < 40; ++i)
         command(309);
-    EXPECT_EQ(window().contrast, 0);
+    EXPECT_EQ(window().cardContrast(), 0);
 }
 
 TEST_F(EditCommands, SynchronousPlayToggles)
 {
     start();
     command(311);
-    EXPECT_EQ(window().synchronousPlay, 1);
+    EXPECT_EQ(window().playsSynchronously(), 1);
     EXPECT_TRUE(checked(311));
     command(311);
-    EXPECT_EQ(window().synchronousPlay, 0);
+    EXPECT_EQ(window().playsSynchronously(), 0);
     EXPECT_FALSE(checked(311));
 }
 
@@ -81,7 +80,7 @@ TEST_F(EditCommands, ArrowsMoveTheMoviesCaptureWindowAlone)
     FrameStore& movie = giveMovie(320, 240, 2);
     command(392);
     EXPECT_EQ(movie.originX(), 36);
-    EXPECT_EQ(window().viewStore->originX(), 112) << "the view store keeps its place";
+    EXPECT_EQ(window().liveStore()->originX(), 112) << "the view store keeps its place";
     for (int i = 0; i < 20; ++i)
         command(392);
     EXPECT_EQ(movie.originX(), 64);
@@ -103,7 +102,7 @@ TEST_F(EditCommands, ArrowsWithNothingShownDoNothing)
 {
     start();
     command(391);
-    EXPECT_EQ(window().viewStore->originX(), 112);
+    EXPECT_EQ(window().liveStore()->originX(), 112);
 }
 
 } // namespace

@@ -128,8 +128,8 @@ TEST_F(ExportCommand, DialogRemembersTheChoice)
         d.userCancel();
     });
     command(108);
-    EXPECT_EQ(window().saveAllFrames, 0) << "Cancel keeps the previous choice";
-    EXPECT_EQ(window().saveAsDib, 0);
+    EXPECT_FALSE(window().exportsAllFrames()) << "Cancel keeps the previous choice";
+    EXPECT_FALSE(window().exportsDib());
 }
 
 TEST_F(ExportCommand, DisplayKeepsItsColoursAfterAnExportOn555)
@@ -137,9 +137,9 @@ TEST_F(ExportCommand, DisplayKeepsItsColoursAfterAnExportOn555)
     start(p::DisplayMode::rgb555);
     giveMovie(8, 8, 1);
     chooseAndSave(false, false, (folder / "a.bmp"));
-    const auto* table = static_cast<const std::uint16_t*>(p::globalLock(window().colorTableHandle));
+    const auto* table = static_cast<const std::uint16_t*>(p::globalLock(window().colorTable()));
     EXPECT_EQ(table[0x41EF], 0x41F0) << "the 5-5-5 entry again";
-    p::globalUnlock(window().colorTableHandle);
+    p::globalUnlock(window().colorTable());
 }
 
 } // namespace

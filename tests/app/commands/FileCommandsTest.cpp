@@ -59,10 +59,10 @@ protected:
     }
     std::uint8_t frameByte(int frame)
     {
-        const FrameStore& m = *window().movie;
-        const std::uint8_t* data = window().movie->lock();
+        const FrameStore& m = *window().currentMovie();
+        const std::uint8_t* data = window().currentMovie()->lock();
         const std::uint8_t b = data[m.frameStride() * static_cast<unsigned>(frame - 1)];
-        window().movie->unlock();
+        window().currentMovie()->unlock();
         return b;
     }
     std::vector<std::string> boxTexts() const
@@ -84,18 +84,18 @@ TEST_F(FileCommands, OpenShowsTheFirstFrameAndTheMovie)
     EXPECT_EQ(host.fileDialogs[0].caption, "Datei öffnen");
     EXPECT_EQ(host.fileDialogs[0].wildcard, "*.flm");
     EXPECT_FALSE(host.fileDialogs[0].save);
-    ASSERT_NE(window().movie, nullptr);
+    ASSERT_NE(window().currentMovie(), nullptr);
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_EQ(window().shownStore, window().movie);
-    EXPECT_EQ(window().movie->frameCount(), 25);
-    EXPECT_EQ(window().movie->length(), 500u);
-    EXPECT_EQ(window().movie->position(), 1);
+    EXPECT_EQ(window().storeShown(), window().currentMovie());
+    EXPECT_EQ(window().currentMovie()->frameCount(), 25);
+    EXPECT_EQ(window().currentMovie()->length(), 500u);
+    EXPECT_EQ(window().currentMovie()->position(), 1);
     EXPECT_EQ(frameByte(25), 200);
-    EXPECT_EQ(window().fileName, path);
+    EXPECT_EQ(window().movieFileName(), path);
     EXPECT_EQ(window().title(), "Zentavio v1.0 - movie.flm (160x120x25)");
-    EXPECT_EQ(window().counterText->text(), "001/025");
-    EXPECT_EQ(window().positionBar->rangeMaximum(), 25);
-    EXPECT_EQ(headerText(window().header.author), "Mustermann");
+    EXPECT_EQ(window().counterControl()->text(), "001/025");
+    EXPECT_EQ(window().positionBarControl()->rangeMaximum(), 25);
+    EXPECT_EQ(headerText(window().movieHeader().author), "Mustermann");
     for (unsigned id : {103u, 104u, 108u, 109u, 210u, 211u, 310u})
         EXPECT_FALSE(grayed(id)) << id;
 }
@@ -108,7 +108,7 @@ TEST_F(FileCommands, EnglishOpenUsesItsTemplate)
     ASSERT_EQ(host.fileDialogs.size(), 1u);
     EXPECT_EQ(host.fileDialogs[0].templateNumber, 3002);
     EXPECT_EQ(host.fileDialogs[0].caption, "Open file...");
-    EXPECT_EQ(window().movie, nullptr);
+    EXPECT_EQ(window().currentMovie(), nullptr);
 }
 
 struct VersionCase {
@@ -129,12 +129,12 @@ TEST_P(OpenVersion, LoadsWithItsNotes)
     command(311); // synchronous play on
     open(write(c.file));
     EXPECT_EQ(boxTexts(), c.boxes);
-    ASSERT_NE(window().movie, nullptr);
-    EXPECT_EQ(window().movie->width(), c.width);
-    EXPECT_EQ(window().movie->height(), c.height);
-    EXPECT_EQ(window().movie->frameCount(), c.frames);
-    EXPECT_EQ(window().movie->length(), c.length);
-    EXPECT_EQ(std::uint32_t{window().header.movieLength}, c.length);
+    ASSERT_NE(window().currentMovie(), nullptr);
+    EXPECT_EQ(window().currentMovie()->width(), c.width);
+    EXPECT_EQ(window().currentMovie()->height(), c.height);
+    EXPECT_EQ(window().currentMovie()->frameCount(), c.frames);
+    EXPECT_EQ(window().currentMovie()->length(), c.length);
+    EXPECT_EQ(std::uint32_t{window().movieHeader().movieLength}, c.length);
     EXPECT_EQ(frameByte(c.frames), c.lastFrameByte);
 }
 
@@ -160,11 +160,11 @@ TEST_F(FileCommands, Version0SwitchesSynchronousPlayOffAndKeepsItsOffsetsInMemor
     start();
     command(311);
     open(write(version0(80, 120, 25, 480000)));
-    EXPECT_EQ(window().synchronousPlay, 0);
+    EXPECT_EQ(window().playsSynchronously(), 0);
     EXPECT_FALSE(checked(311));
-    EXPECT_EQ(window().header.fileVersion, 0);
-    EXPECT_EQ(std::uint32_t{window().header.dataLength}, 480000u);
-    EXPECT_EQ(std::uint32_t{window().header.dataOffset}, 608u);
+    EXPECT_EQ(window().movieHeader().fileVersion, 0);
+    EXPECT_EQ(std::uint32_t{window().movieHeader().dataLength}, 480000u);
+    EXPECT_EQ(std::uint32_t{window().movieHeader().dataOffset}, 608u);
     EXPECT_EQ(host.boxes[0].caption, "Man beachte...");
     EXPECT_EQ(host.boxes[0].flags, p::mbOk | p::mbIconExclamation);
 }
@@ -181,8 +181,8 @@ TEST_P(OpenRefused, LeavesTheLoadedMovieUntouched)
 {
     start();
     open(write(version1(64, 48, 3), "old.flm"));
-    const FrameStore* before = window().movie;
-    const std::string name = window().fileName;
+    const FrameStore* before = window().currentMovie();
+    const std::string name = window().movieFileName();
     host.boxes.clear();
     const std::string path = (folder / "bad.flm");
     GetParam().make(path);
@@ -191,8 +191,8 @@ TEST_P(OpenRefused, LeavesTheLoadedMovieUntouched)
     EXPECT_EQ(host.boxes[0].text, GetParam().text);
     EXPECT_EQ(host.boxes[0].caption, "Es tut mir leid, ein Fehler ist aufgetreten");
     EXPECT_EQ(host.boxes[0].flags, p::mbOk | p::mbIconExclamation);
-    EXPECT_EQ(window().movie, before);
-    EXPECT_EQ(window().fileName, name);
+    EXPECT_EQ(window().currentMovie(), before);
+    EXPECT_EQ(window().movieFileName(), name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,21 +217,21 @@ TEST_F(FileCommands, NoToTheDeleteQuestionKeepsMovieHeaderAndName)
 {
     start();
     open(write(version1(64, 48, 3), "first.flm"));
-    const FrameStore* before = window().movie;
-    const MovieHeader header = window().header;
+    const FrameStore* before = window().currentMovie();
+    const MovieHeader header = window().movieHeader();
     host.answerBoxes({p::idNo});
     open(write(version1(160, 120, 5), "second.flm"));
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Im Speicher befindlichen Film löschen?");
     EXPECT_EQ(host.boxes[0].caption, "Hinweis...");
     EXPECT_EQ(host.boxes[0].flags, p::mbYesNo | p::mbIconQuestion);
-    EXPECT_EQ(window().movie, before);
-    EXPECT_EQ(std::memcmp(&window().header, &header, sizeof header), 0);
-    EXPECT_EQ(window().fileName, (folder / "first.flm"));
+    EXPECT_EQ(window().currentMovie(), before);
+    EXPECT_EQ(std::memcmp(&window().movieHeader(), &header, sizeof header), 0);
+    EXPECT_EQ(window().movieFileName(), (folder / "first.flm"));
 
     host.answerBoxes({p::idYes});
     open((folder / "second.flm"));
-    EXPECT_EQ(window().movie->width(), 160);
+    EXPECT_EQ(window().currentMovie()->width(), 160);
 }
 
 TEST_F(FileCommands, FileWithoutFramesLeavesNoMovie)
@@ -239,8 +239,8 @@ TEST_F(FileCommands, FileWithoutFramesLeavesNoMovie)
     start();
     open(write(version1(64, 48, 0)));
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Kein Speicherhandle mehr frei oder zuwenig Speicher!"}));
-    EXPECT_EQ(window().movie, nullptr);
-    EXPECT_EQ(window().shownStore, nullptr);
+    EXPECT_EQ(window().currentMovie(), nullptr);
+    EXPECT_EQ(window().storeShown(), nullptr);
 }
 
 TEST_F(FileCommands, MovieTooLargeForMemoryIsReported)
@@ -250,7 +250,7 @@ TEST_F(FileCommands, MovieTooLargeForMemoryIsReported)
     p::ScopedMemoryLimit limit(1'000'000);
     open(path);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Kein Speicherhandle mehr frei oder zuwenig Speicher!"}));
-    EXPECT_EQ(window().movie, nullptr);
+    EXPECT_EQ(window().currentMovie(), nullptr);
 }
 
 TEST_F(FileCommands, SaveRoundTripsByteForByte)
@@ -279,7 +279,7 @@ TEST_F(FileCommands, SaveRoundTripsByteForByte)
     EXPECT_EQ(std::uint16_t{written.changedDate}, packDate(2026, 12, 21));
     EXPECT_EQ(std::uint16_t{written.changedTime}, packTime(10, 11, 12));
     EXPECT_EQ(std::uint16_t{written.recordedDate}, packDate(1993, 6, 9));
-    EXPECT_EQ(window().fileName, target);
+    EXPECT_EQ(window().movieFileName(), target);
     EXPECT_EQ(window().title(), "Zentavio v1.0 - out.flm (160x120x25)");
     EXPECT_FALSE(grayed(103));
 
@@ -287,7 +287,7 @@ TEST_F(FileCommands, SaveRoundTripsByteForByte)
     command(103);
     host.answerBoxes({p::idYes});
     open(target);
-    EXPECT_EQ(window().movie->frameCount(), 25);
+    EXPECT_EQ(window().currentMovie()->frameCount(), 25);
     EXPECT_EQ(frameByte(25), 200);
 }
 
@@ -313,7 +313,7 @@ TEST_F(FileCommands, SavingAnOldOrOddFileWritesTheCurrentLayout)
     command(104);
     std::memcpy(&written, test::readBytes(target).data(), sizeof written);
     EXPECT_EQ(written.fileVersion, 1);
-    EXPECT_EQ(window().header.fileVersion, 1) << "saved, the movie is of the current version";
+    EXPECT_EQ(window().movieHeader().fileVersion, 1) << "saved, the movie is of the current version";
 }
 
 TEST_F(FileCommands, SaveAsAsksBeforeOverwritingAFileOrADirectory)
@@ -333,7 +333,7 @@ TEST_F(FileCommands, SaveAsAsksBeforeOverwritingAFileOrADirectory)
         EXPECT_EQ(host.boxes[0].flags, p::mbYesNo | p::mbIconExclamation);
     }
     EXPECT_EQ(test::readBytes(existing), old);
-    EXPECT_EQ(window().fileName, (folder / "movie.flm"));
+    EXPECT_EQ(window().movieFileName(), (folder / "movie.flm"));
 }
 
 TEST_F(FileCommands, SaveIntoADirectoryNameIsRefused)
@@ -356,11 +356,11 @@ TEST_F(FileCommands, SaveBeyondTheFileSizeLimitSaysTheDiskIsFullAndKeepsEverythi
     const int reported = test::runWithFileSizeLimit(100'000, [&] {
         start();
         open(path);
-        const FrameStore* movie = window().movie;
+        const FrameStore* movie = window().currentMovie();
         host.boxes.clear();
         command(103);
         const bool box = host.boxes.size() == 1 && host.boxes[0].text == "Diskette/Platte/Medium voll!";
-        const bool kept = window().movie == movie && movie->frameCount() == 4 && frameByte(1) == 8 && frameByte(4) == 32;
+        const bool kept = window().currentMovie() == movie && movie->frameCount() == 4 && frameByte(1) == 8 && frameByte(4) == 32;
         return box && kept ? 0 : 1;
     });
     EXPECT_EQ(reported, 0) << "the disk-full box was shown and the movie kept (-1: the process was killed)";
@@ -403,7 +403,7 @@ TEST_F(FileCommands, LongPathsAreKeptWhole)
     ASSERT_GT(path.size(), 200u);
     test::writeBytes(path, version1(64, 48, 2));
     open(path);
-    EXPECT_EQ(window().fileName, path);
+    EXPECT_EQ(window().movieFileName(), path);
     command(103);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_TRUE(std::filesystem::exists(path));
@@ -429,9 +429,9 @@ TEST_F(FileCommands, MovieNamedOnTheCommandLineOpensAfterStartUp)
     app = std::make_unique<RecorderApp>(std::vector<std::string>{"zentavio", path}, p::swShowNormal, card.get(), path);
     app->start();
     pump();
-    ASSERT_NE(window().movie, nullptr);
-    EXPECT_EQ(window().fileName, path);
-    EXPECT_EQ(window().counterText->text(), "001/003");
+    ASSERT_NE(window().currentMovie(), nullptr);
+    EXPECT_EQ(window().movieFileName(), path);
+    EXPECT_EQ(window().counterControl()->text(), "001/003");
 }
 
 // A movie dragged from a file manager opens as if chosen in Open's file dialog.
@@ -445,10 +445,10 @@ TEST_F(FileCommands, ADroppedMovieOpensAsOpenOpensIt)
     pump();
     EXPECT_TRUE(host.fileDialogs.empty());
     EXPECT_TRUE(host.boxes.empty());
-    ASSERT_NE(window().movie, nullptr);
-    EXPECT_EQ(window().fileName, movie) << "the first movie among the files";
+    ASSERT_NE(window().currentMovie(), nullptr);
+    EXPECT_EQ(window().movieFileName(), movie) << "the first movie among the files";
     EXPECT_EQ(window().title(), "Zentavio v1.0 - HOLIDAY.FLM (160x120x25)");
-    EXPECT_EQ(window().counterText->text(), "001/025");
+    EXPECT_EQ(window().counterControl()->text(), "001/025");
     EXPECT_EQ(frameByte(25), 200);
 
     // Onto a movie in memory: Open's question first.
@@ -456,12 +456,12 @@ TEST_F(FileCommands, ADroppedMovieOpensAsOpenOpensIt)
     ASSERT_TRUE(host.dropFiles(window(), {later}));
     pump();
     ASSERT_EQ(boxTexts(), (std::vector<std::string>{"Im Speicher befindlichen Film löschen?"}));
-    EXPECT_EQ(window().fileName, movie);
+    EXPECT_EQ(window().movieFileName(), movie);
     host.answerBoxes({p::idYes});
     ASSERT_TRUE(host.dropFiles(window(), {later}));
     pump();
-    EXPECT_EQ(window().fileName, later);
-    EXPECT_EQ(window().movie->width(), 64);
+    EXPECT_EQ(window().movieFileName(), later);
+    EXPECT_EQ(window().currentMovie()->width(), 64);
 
     // A dropped file that is no movie says so as Open does.
     const std::string bad = write({'F', 'L', 'X', 1}, "bad.flm");
@@ -469,7 +469,7 @@ TEST_F(FileCommands, ADroppedMovieOpensAsOpenOpensIt)
     ASSERT_TRUE(host.dropFiles(window(), {bad}));
     pump();
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Dateiformat unbekannt!"}));
-    EXPECT_EQ(window().fileName, later);
+    EXPECT_EQ(window().movieFileName(), later);
 }
 
 TEST_F(FileCommands, DropsAreIgnoredWhereOpenCannotBeChosen)
@@ -479,7 +479,7 @@ TEST_F(FileCommands, DropsAreIgnoredWhereOpenCannotBeChosen)
     // Nothing but other files: nothing happens at all.
     ASSERT_TRUE(host.dropFiles(window(), {write({'x'}, "picture.bmp"), folder / "folder.flmx", folder.path()}));
     pump();
-    EXPECT_EQ(window().movie, nullptr);
+    EXPECT_EQ(window().currentMovie(), nullptr);
     EXPECT_TRUE(host.boxes.empty());
 
     // While a dialog runs the window beneath it takes no drop.
@@ -487,7 +487,7 @@ TEST_F(FileCommands, DropsAreIgnoredWhereOpenCannotBeChosen)
     host.answerDialog([&](p::Dialog&) { taken = host.dropFiles(window(), {movie}); });
     command(999);
     EXPECT_FALSE(taken);
-    EXPECT_EQ(window().movie, nullptr);
+    EXPECT_EQ(window().currentMovie(), nullptr);
 
     // While a playback or the live view runs, as Open waits for Stop.
     giveMovie(32, 24, 4);
@@ -496,7 +496,7 @@ TEST_F(FileCommands, DropsAreIgnoredWhereOpenCannotBeChosen)
         tick();
         ASSERT_TRUE(host.dropFiles(window(), {movie}));
         pump();
-        EXPECT_EQ(window().fileName, RecorderWindow::unnamedFile) << transport;
+        EXPECT_EQ(window().movieFileName(), RecorderWindow::unnamedFile) << transport;
         EXPECT_TRUE(host.boxes.empty()) << transport;
         command(304);
         tick(2);

@@ -36,12 +36,12 @@ TEST_F(Recording, FillsEveryFrameFromTheCardAndMeasuresTheRun)
     EXPECT_GE(took, 11u * 40'000);
     EXPECT_LE(took, 14u * 40'000);
     EXPECT_NEAR(movie.length(), 40, 6) << "ten periods of 40 ms, in hundredths";
-    EXPECT_EQ(std::uint32_t{window().header.movieLength}, movie.length());
-    EXPECT_EQ(std::uint16_t{window().header.recordedDate}, packDate(1993, 6, 9));
-    EXPECT_EQ(std::uint16_t{window().header.recordedTime}, packTime(14, 35, 58));
+    EXPECT_EQ(std::uint32_t{window().movieHeader().movieLength}, movie.length());
+    EXPECT_EQ(std::uint16_t{window().movieHeader().recordedDate}, packDate(1993, 6, 9));
+    EXPECT_EQ(std::uint16_t{window().movieHeader().recordedTime}, packTime(14, 35, 58));
     EXPECT_EQ(movie.position(), 4) << "recording leaves the position";
-    EXPECT_EQ(window().counterText->text(), "004/010");
-    EXPECT_EQ(window().buttons[buttonRec].isPressed, 0);
+    EXPECT_EQ(window().counterControl()->text(), "004/010");
+    EXPECT_EQ(window().buttonPressed(buttonRec), 0);
     // Every frame holds the card's picture now, and the test picture moves from frame to frame.
     const std::uint8_t* data = movie.lock();
     for (unsigned k = 0; k < 10; ++k)
@@ -54,12 +54,16 @@ TEST_F(Recording, SlowerRatesWaitForFurtherSyncEdges)
 {
     start();
     giveMovie(8, 8, 4);
-    window().frameRate = 1.0f;
+    runMovieOptions([](platform::Dialog& d) {
+        d.item(136)->userClick(); // one frame a second
+        d.userAccept();
+    });
+    ASSERT_FLOAT_EQ(window().recordingRate(), 1.0f);
     const std::uint64_t before = host.clock().microseconds();
     command(306);
     // 25 periods a frame.
     EXPECT_GE(host.clock().microseconds() - before, 4u * 25 * 40'000);
-    EXPECT_NEAR(window().movie->length(), 400, 8);
+    EXPECT_NEAR(window().currentMovie()->length(), 400, 8);
 }
 
 TEST_F(Recording, OneFrameMovie)
@@ -78,13 +82,13 @@ TEST_F(Recording, LiveViewPausesAndResumesWithItsBuffers)
     tick();
     const auto blocks = p::liveBlockCount();
     command(306);
-    EXPECT_EQ(window().viewing, 1);
-    EXPECT_EQ(window().buttons[buttonView].isPressed, 1);
+    EXPECT_EQ(window().isViewing(), 1);
+    EXPECT_EQ(window().buttonPressed(buttonView), 1);
     EXPECT_EQ(window().viewStepState(), StepState::running) << "its buffers kept through the recording";
     EXPECT_EQ(p::liveBlockCount(), blocks) << "not made again";
     tick();
-    EXPECT_EQ(window().shownStore, window().viewStore) << "the live picture goes on";
-    EXPECT_EQ(window().counterText->text(), "VIEWING") << "the counter names the live picture that goes on";
+    EXPECT_EQ(window().storeShown(), window().liveStore()) << "the live picture goes on";
+    EXPECT_EQ(window().counterControl()->text(), "VIEWING") << "the counter names the live picture that goes on";
 }
 
 TEST_F(Recording, PlaybackStopsAndDoesNotResume)
@@ -94,10 +98,10 @@ TEST_F(Recording, PlaybackStopsAndDoesNotResume)
     command(303);
     tick(2);
     command(306);
-    EXPECT_EQ(window().playing, 0);
+    EXPECT_EQ(window().isPlaying(), 0);
     tick(2);
     EXPECT_EQ(window().playStepState(), StepState::idle);
-    EXPECT_EQ(window().shownStore, &movie);
+    EXPECT_EQ(window().storeShown(), &movie);
 }
 
 TEST_F(Recording, WithoutMovieOnlyTheButtonFlashes)
@@ -105,9 +109,9 @@ TEST_F(Recording, WithoutMovieOnlyTheButtonFlashes)
     start();
     const auto presented = host.presented.size();
     command(306);
-    EXPECT_EQ(window().buttons[buttonRec].isPressed, 0);
+    EXPECT_EQ(window().buttonPressed(buttonRec), 0);
     EXPECT_GE(host.presented.size(), presented + 2) << "shown pressed, then released";
-    EXPECT_EQ(window().counterText->text(), "000/000");
+    EXPECT_EQ(window().counterControl()->text(), "000/000");
 }
 
 TEST_F(Recording, NoSpareBufferIsReported)

@@ -17,7 +17,7 @@ struct Flags {
 
 Flags flagsOf(RecorderWindow& w)
 {
-    return {w.playing, w.viewing, w.buttons[buttonPlay].isPressed, w.buttons[buttonView].isPressed};
+    return {w.isPlaying(), w.isViewing(), w.buttonPressed(buttonPlay), w.buttonPressed(buttonView)};
 }
 
 // One transition of the tape deck: from a state, a command, and the flags it leaves.
@@ -40,7 +40,7 @@ TEST_P(TransportTransition, LeavesTheFlags)
     }
     command(GetParam().command);
     EXPECT_EQ(flagsOf(window()), GetParam().after) << GetParam().name;
-    EXPECT_EQ(window().buttons[buttonStop].isPressed, 0);
+    EXPECT_EQ(window().buttonPressed(buttonStop), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,7 +75,7 @@ TEST_F(Transport, RewindWhilePlayingKeepsThePosition)
     const auto position = movie.position();
     command(301);
     EXPECT_EQ(movie.position(), position);
-    EXPECT_EQ(window().buttons[buttonRew].isPressed, 0);
+    EXPECT_EQ(window().buttonPressed(buttonRew), 0);
 }
 
 TEST_F(Transport, RewindAndForwardMoveAndShow)
@@ -84,11 +84,11 @@ TEST_F(Transport, RewindAndForwardMoveAndShow)
     FrameStore& movie = giveMovie(8, 8, 20);
     command(302);
     EXPECT_EQ(movie.position(), 20);
-    EXPECT_EQ(window().counterText->text(), "020/020");
-    EXPECT_EQ(window().positionBar->position(), 20);
+    EXPECT_EQ(window().counterControl()->text(), "020/020");
+    EXPECT_EQ(window().positionBarControl()->position(), 20);
     command(301);
     EXPECT_EQ(movie.position(), 1);
-    EXPECT_EQ(window().counterText->text(), "001/020");
+    EXPECT_EQ(window().counterControl()->text(), "001/020");
 }
 
 TEST_F(Transport, ButtonsShowPressedBeforeTheCommandGoesOn)
@@ -103,7 +103,7 @@ TEST_F(Transport, ButtonsShowPressedBeforeTheCommandGoesOn)
         if (host.presented[i].contains(buttonStrip))
             ++strips;
     EXPECT_GE(strips, 2);
-    EXPECT_EQ(window().buttons[buttonFf].isPressed, 0);
+    EXPECT_EQ(window().buttonPressed(buttonFf), 0);
 }
 
 TEST_F(Transport, StopWindsDownOverTwoTimerMessages)
@@ -124,14 +124,14 @@ TEST_F(Transport, PositionBarShowsTheChosenFrame)
 {
     start();
     FrameStore& movie = giveMovie(8, 8, 20);
-    window().positionBar->userScroll(p::sbBottom);
-    window().positionBar->userScroll(p::sbEndScroll);
+    window().positionBarControl()->userScroll(p::sbBottom);
+    window().positionBarControl()->userScroll(p::sbEndScroll);
     pump();
     EXPECT_EQ(movie.position(), 20);
-    EXPECT_EQ(window().counterText->text(), "020/020");
-    window().positionBar->userScroll(p::sbPageUp);
+    EXPECT_EQ(window().counterControl()->text(), "020/020");
+    window().positionBarControl()->userScroll(p::sbPageUp);
     EXPECT_EQ(movie.position(), 20) << "only the end of a scroll reaches the window";
-    window().positionBar->userScroll(p::sbEndScroll);
+    window().positionBarControl()->userScroll(p::sbEndScroll);
     EXPECT_EQ(movie.position(), 10);
 }
 
@@ -141,11 +141,11 @@ TEST_F(Transport, PositionBarMovedDuringPlaybackContinuesFromThere)
     FrameStore& movie = giveMovie(8, 8, 20);
     command(303);
     tick(3);
-    window().positionBar->userScroll(p::sbThumbTrack, 15);
-    window().positionBar->userScroll(p::sbEndScroll);
-    EXPECT_EQ(window().counterText->text(), "015/020");
+    window().positionBarControl()->userScroll(p::sbThumbTrack, 15);
+    window().positionBarControl()->userScroll(p::sbEndScroll);
+    EXPECT_EQ(window().counterControl()->text(), "015/020");
     tick();
-    EXPECT_EQ(window().counterText->text(), "016/020");
+    EXPECT_EQ(window().counterControl()->text(), "016/020");
     EXPECT_EQ(movie.position(), 16) << "the position names the frame on the screen";
 }
 
@@ -155,8 +155,8 @@ TEST_F(Transport, NothingMovesOnAnUnsupportedDisplay)
     for (unsigned id : {301u, 302u, 303u, 304u, 305u, 306u}) {
         command(id);
         EXPECT_EQ(flagsOf(window()), (Flags{0, 0, 0, 0})) << id;
-        for (const auto& b : window().buttons)
-            EXPECT_EQ(b.isPressed, 0) << id;
+        for (int b = 0; b < buttonCount; ++b)
+            EXPECT_FALSE(window().buttonPressed(static_cast<ButtonIndex>(b))) << id;
     }
     EXPECT_FALSE(p::timerRunning(&window(), 1));
 }
@@ -185,24 +185,31 @@ TEST_F(Transport, WhileViewingRewindMovesThePositionButLeavesThePicture)
     start();
     FrameStore& movie = giveMovie(8, 8, 20);
     movie.setPosition(10);
-    delete window().viewStore;
-    window().viewStore = new FrameStore(384, 288, 0, 16, 0);
+    runMovieOptions([](p::Dialog& d) {
+        for (auto [bar, position] : {std::pair{112, 48}, std::pair{111, 288}}) {
+            d.item(bar)->userScroll(p::sbThumbTrack, position);
+            d.item(bar)->userScroll(p::sbEndScroll);
+        }
+        d.userAccept();
+    });
+    ASSERT_EQ(window().liveStore()->width(), 384);
+    ASSERT_EQ(window().liveStore()->height(), 288);
     command(305);
     tick();
     std::vector<std::uint8_t> before(384 * 288 * 2);
-    p::getBitmapBits(window().viewStore->bitmap(), static_cast<std::uint32_t>(before.size()), before.data());
+    p::getBitmapBits(window().liveStore()->bitmap(), static_cast<std::uint32_t>(before.size()), before.data());
     command(301);
-    window().positionBar->userScroll(p::sbTop);
-    window().positionBar->userScroll(p::sbEndScroll);
+    window().positionBarControl()->userScroll(p::sbTop);
+    window().positionBarControl()->userScroll(p::sbEndScroll);
     std::vector<std::uint8_t> after(before.size());
-    p::getBitmapBits(window().viewStore->bitmap(), static_cast<std::uint32_t>(after.size()), after.data());
+    p::getBitmapBits(window().liveStore()->bitmap(), static_cast<std::uint32_t>(after.size()), after.data());
     EXPECT_EQ(movie.position(), 1);
     EXPECT_EQ(after, before);
-    EXPECT_EQ(window().counterText->text(), "VIEWING");
-    EXPECT_EQ(window().positionBar->position(), 1);
+    EXPECT_EQ(window().counterControl()->text(), "VIEWING");
+    EXPECT_EQ(window().positionBarControl()->position(), 1);
     command(302);
     EXPECT_EQ(movie.position(), 20);
-    EXPECT_EQ(window().positionBar->position(), 20);
+    EXPECT_EQ(window().positionBarControl()->position(), 20);
 }
 
 } // namespace

@@ -14,16 +14,16 @@ using MovieInfo = RecorderFixture;
 TEST_F(MovieInfo, ShowsTheMoviesFacts)
 {
     start();
-    giveMovie(160, 120, 25);
-    MovieHeader& h = window().header;
-    h.recordedDate = packDate(1993, 6, 9);
-    h.recordedTime = packTime(14, 32, 10);
-    h.changedDate = packDate(1993, 6, 10);
-    h.changedTime = packTime(8, 5, 59);
-    h.movieLength = 1234;
-    std::strcpy(h.author, "M\xfcller"); // the file's character set: u with umlaut is 0xFC
-    std::strcpy(h.company, "Velmaro");
-    std::strcpy(h.information, "Zeile 1\r\nZeile 2");
+    giveMovie(160, 120, 25, RecorderWindow::unnamedFile, [](MovieHeader& h) {
+        h.recordedDate = packDate(1993, 6, 9);
+        h.recordedTime = packTime(14, 32, 10);
+        h.changedDate = packDate(1993, 6, 10);
+        h.changedTime = packTime(8, 5, 59);
+        h.movieLength = 1234;
+        std::strcpy(h.author, "M\xfcller"); // the file's character set: u with umlaut is 0xFC
+        std::strcpy(h.company, "Velmaro");
+        std::strcpy(h.information, "Zeile 1\r\nZeile 2");
+    });
     host.answerDialog([](p::Dialog& d) {
         EXPECT_EQ(d.itemText(101), "NONAME.FLM");
         EXPECT_EQ(d.itemText(102), "09.06.1993, 14:32:10");
@@ -54,7 +54,7 @@ TEST_F(MovieInfo, OkStoresTheTextsCutToTheirFields)
         d.userAccept();
     });
     command(109);
-    const MovieHeader& h = window().header;
+    const MovieHeader& h = window().movieHeader();
     EXPECT_EQ(headerText(h.author), std::string(30, 'a'));
     EXPECT_EQ(headerText(h.company), "Gr\xf6\xdf" "e & S\xf6hne") << "kept in the file's character set";
     EXPECT_EQ(headerText(h.information), std::string(510, 'i'));
@@ -63,22 +63,22 @@ TEST_F(MovieInfo, OkStoresTheTextsCutToTheirFields)
 TEST_F(MovieInfo, EscapeLeavesTheTexts)
 {
     start();
-    giveMovie(8, 8, 1);
-    std::strcpy(window().header.author, "before");
+    giveMovie(8, 8, 1, RecorderWindow::unnamedFile, [](MovieHeader& h) { std::strcpy(h.author, "before"); });
     host.answerDialog([](p::Dialog& d) {
         d.item(109)->userEdit("after");
         d.userCancel();
     });
     command(109);
-    EXPECT_EQ(headerText(window().header.author), "before");
+    EXPECT_EQ(headerText(window().movieHeader().author), "before");
 }
 
 TEST_F(MovieInfo, OldFileVersionShowsUndefined)
 {
     start();
-    giveMovie(8, 8, 1);
-    window().header.fileVersion = 0;
-    std::strcpy(window().header.information, "left over");
+    giveMovie(8, 8, 1, RecorderWindow::unnamedFile, [](MovieHeader& h) {
+        h.fileVersion = 0;
+        std::strcpy(h.information, "left over");
+    });
     host.answerDialog([](p::Dialog& d) {
         EXPECT_EQ(d.itemText(107), "0.0");
         for (int id : {109, 110, 102, 103}) {
@@ -90,16 +90,15 @@ TEST_F(MovieInfo, OldFileVersionShowsUndefined)
         d.userAccept();
     });
     command(109);
-    EXPECT_EQ(headerText(window().header.author), "undefined");
-    EXPECT_EQ(headerText(window().header.company), "undefined");
-    EXPECT_EQ(headerText(window().header.information), "");
+    EXPECT_EQ(headerText(window().movieHeader().author), "undefined");
+    EXPECT_EQ(headerText(window().movieHeader().company), "undefined");
+    EXPECT_EQ(headerText(window().movieHeader().information), "");
 }
 
 TEST_F(MovieInfo, LengthOfZero)
 {
     start();
-    giveMovie(8, 8, 1);
-    window().header.movieLength = 0;
+    giveMovie(8, 8, 1, RecorderWindow::unnamedFile, [](MovieHeader& h) { h.movieLength = 0; });
     host.answerDialog([](p::Dialog& d) {
         EXPECT_EQ(d.itemText(104), "0.0");
         d.userCancel();

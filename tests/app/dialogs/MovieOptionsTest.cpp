@@ -10,11 +10,22 @@ namespace p = platform;
 
 class MovieOptions : public RecorderFixture {
 protected:
-    // Runs the options through command 310 with a script for the dialog.
-    void runOptions(std::function<void(p::Dialog&)> script)
+    void runOptions(std::function<void(p::Dialog&)> script) { runMovieOptions(std::move(script)); }
+    // The values the dialog works on when it runs on its own, over the window.
+    struct Values {
+        std::uint16_t recordWidth = 0, recordHeight = 0, viewWidth = 160, viewHeight = 120;
+        std::int16_t equalValues = 0;
+        std::uint16_t frames = 0;
+        float frameRate = 12.5f;
+    };
+    // Runs the dialog on its own with a script; `values` hold what it leaves.
+    void runDialog(Values& values, std::function<void(p::Dialog&)> script)
     {
         host.answerDialog(std::move(script));
-        command(310);
+        MovieOptionsDialog dialog(&window(), "MOVIEOPTIONS_D", &values.recordWidth, &values.recordHeight,
+                                  &values.viewWidth, &values.viewHeight, &values.equalValues, &values.frames,
+                                  &values.frameRate);
+        dialog.execute();
     }
     // Delivers the dialog's 100 ms poll.
     void poll(p::Dialog& d)
@@ -102,10 +113,10 @@ TEST_F(MovieOptions, OkReadsACountTypedSinceTheLastPoll)
         });
         // An empty field is a count of 0: the old movie is gone and no new one can be made.
         if (*c.typed == '\0') {
-            EXPECT_EQ(window().movie, nullptr) << "empty";
+            EXPECT_EQ(window().currentMovie(), nullptr) << "empty";
         } else {
-            ASSERT_NE(window().movie, nullptr) << c.typed;
-            EXPECT_EQ(window().movie->frameCount(), c.frames) << c.typed;
+            ASSERT_NE(window().currentMovie(), nullptr) << c.typed;
+            EXPECT_EQ(window().currentMovie()->frameCount(), c.frames) << c.typed;
         }
         app.reset();
     }
@@ -135,17 +146,17 @@ TEST_F(MovieOptions, NewMovieOfTheChosenShape)
         d.item(134)->userClick();
         d.userAccept();
     });
-    ASSERT_NE(window().movie, nullptr);
-    EXPECT_EQ(window().movie->width(), 320);
-    EXPECT_EQ(window().movie->height(), 240);
-    EXPECT_EQ(window().movie->frameCount(), 20);
-    EXPECT_FLOAT_EQ(window().frameRate, 6.25f);
-    EXPECT_EQ(window().fileName, "NONAME.FLM");
-    EXPECT_EQ(std::uint16_t{window().header.frameWidth}, 320);
-    EXPECT_EQ(std::uint16_t{window().header.frameCount}, 20);
-    EXPECT_EQ(std::uint32_t{window().header.dataLength}, 320u * 240 * 20);
+    ASSERT_NE(window().currentMovie(), nullptr);
+    EXPECT_EQ(window().currentMovie()->width(), 320);
+    EXPECT_EQ(window().currentMovie()->height(), 240);
+    EXPECT_EQ(window().currentMovie()->frameCount(), 20);
+    EXPECT_FLOAT_EQ(window().recordingRate(), 6.25f);
+    EXPECT_EQ(window().movieFileName(), "NONAME.FLM");
+    EXPECT_EQ(std::uint16_t{window().movieHeader().frameWidth}, 320);
+    EXPECT_EQ(std::uint16_t{window().movieHeader().frameCount}, 20);
+    EXPECT_EQ(std::uint32_t{window().movieHeader().dataLength}, 320u * 240 * 20);
     EXPECT_EQ(window().title(), "Zentavio v1.0 - NONAME.FLM (320x240x20)");
-    EXPECT_EQ(window().positionBar->rangeMaximum(), 20);
+    EXPECT_EQ(window().positionBarControl()->rangeMaximum(), 20);
     EXPECT_FALSE(grayed(104));
     EXPECT_TRUE(grayed(103)) << "NONAME.FLM cannot be saved without a name";
 }
@@ -164,23 +175,24 @@ TEST_F(MovieOptions, EqualValuesCouplesTheSizes)
         EXPECT_EQ(d.itemText(113), "144");
         d.userAccept();
     });
-    EXPECT_EQ(window().equalValues, 1);
-    EXPECT_EQ(window().viewStore->width(), 192);
-    EXPECT_EQ(window().viewStore->height(), 144);
+    EXPECT_TRUE(window().keepsValuesEqual());
+    EXPECT_EQ(window().liveStore()->width(), 192);
+    EXPECT_EQ(window().liveStore()->height(), 144);
 }
 
 TEST_F(MovieOptions, EqualValuesWithoutMovieLeavesTheZeros)
 {
     start();
-    window().equalValues = 1;
-    runOptions([&](p::Dialog& d) {
+    Values values;
+    values.equalValues = 1;
+    runDialog(values, [&](p::Dialog& d) {
         EXPECT_TRUE(d.isButtonChecked(120));
         scrollTo(d.item(112), 10);
         EXPECT_EQ(d.itemText(102), "0") << "a recording value of 0 is not coupled";
         d.userAccept();
     });
-    EXPECT_EQ(window().movie, nullptr);
-    EXPECT_EQ(window().viewStore->width(), 80);
+    EXPECT_EQ(values.recordWidth, 0);
+    EXPECT_EQ(values.viewWidth, 80);
 }
 
 TEST_F(MovieOptions, NewMovieAfterASavedOneIsNotOfferedForSave)
@@ -195,7 +207,7 @@ TEST_F(MovieOptions, NewMovieAfterASavedOneIsNotOfferedForSave)
         poll(d);
         d.userAccept();
     });
-    EXPECT_EQ(window().fileName, "NONAME.FLM");
+    EXPECT_EQ(window().movieFileName(), "NONAME.FLM");
     EXPECT_TRUE(grayed(103));
 }
 
@@ -213,27 +225,27 @@ TEST_F(MovieOptions, NoToTheQuestionKeepsTheMovieButTheRateAndView)
     });
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Im Speicher befindlichen Film löschen?");
-    EXPECT_EQ(window().movie, &movie);
-    EXPECT_EQ(window().fileName, "/films/keep.flm");
-    EXPECT_FLOAT_EQ(window().frameRate, 25.0f);
-    EXPECT_EQ(window().viewStore->width(), 240);
+    EXPECT_EQ(window().currentMovie(), &movie);
+    EXPECT_EQ(window().movieFileName(), "/films/keep.flm");
+    EXPECT_FLOAT_EQ(window().recordingRate(), 25.0f);
+    EXPECT_EQ(window().liveStore()->width(), 240);
 }
 
 TEST_F(MovieOptions, CancelKeepsEverythingButRebuildsTheViewStore)
 {
     start();
     FrameStore& movie = giveMovie(160, 120, 5);
-    window().viewStore->setOriginX(0);
+    window().liveStore()->setOriginX(0);
     runOptions([&](p::Dialog& d) {
         d.item(142)->userEdit("9");
         poll(d);
         d.item(136)->userClick();
         d.userCancel();
     });
-    EXPECT_EQ(window().movie, &movie);
-    EXPECT_FLOAT_EQ(window().frameRate, 12.5f);
-    EXPECT_EQ(window().viewStore->originX(), 112) << "rebuilt all the same, centred again";
-    EXPECT_EQ(window().viewStore->width(), 160);
+    EXPECT_EQ(window().currentMovie(), &movie);
+    EXPECT_FLOAT_EQ(window().recordingRate(), 12.5f);
+    EXPECT_EQ(window().liveStore()->originX(), 112) << "rebuilt all the same, centred again";
+    EXPECT_EQ(window().liveStore()->width(), 160);
     EXPECT_TRUE(host.boxes.empty());
 }
 
@@ -244,17 +256,17 @@ TEST_F(MovieOptions, RateButtonFollowsTheRate)
         int button;
         float afterOk;
     };
+    start();
     for (const Case& c : {Case{25.0f, 131, 25.0f}, Case{12.5f, 132, 12.5f}, Case{25.0f / 3.0f, 133, 25.0f / 3.0f},
                           Case{6.25f, 134, 6.25f}, Case{3.0f, 135, 3.0f}, Case{1.0f, 136, 1.0f}, Case{7.0f, 136, 1.0f}}) {
-        start();
-        window().frameRate = c.rate;
-        runOptions([&](p::Dialog& d) {
+        Values values;
+        values.frameRate = c.rate;
+        runDialog(values, [&](p::Dialog& d) {
             for (int id = 131; id <= 136; ++id)
                 EXPECT_EQ(d.isButtonChecked(id), id == c.button) << c.rate << " " << id;
             d.userAccept();
         });
-        EXPECT_FLOAT_EQ(window().frameRate, c.afterOk);
-        app.reset();
+        EXPECT_FLOAT_EQ(values.frameRate, c.afterOk);
     }
 }
 
@@ -284,11 +296,11 @@ TEST_F(MovieOptions, MovieThatDoesNotFitLeavesNoMovie)
             d.userAccept();
         });
     }
-    EXPECT_EQ(window().movie, nullptr);
-    EXPECT_EQ(window().shownStore, nullptr);
+    EXPECT_EQ(window().currentMovie(), nullptr);
+    EXPECT_EQ(window().storeShown(), nullptr);
     EXPECT_EQ(host.boxes.back().text, "Kein Speicherhandle mehr frei oder zuwenig Speicher!");
-    EXPECT_EQ(window().fileName, "NONAME.FLM");
-    EXPECT_EQ(window().positionBar->rangeMaximum(), 1);
+    EXPECT_EQ(window().movieFileName(), "NONAME.FLM");
+    EXPECT_EQ(window().positionBarControl()->rangeMaximum(), 1);
     EXPECT_EQ(window().title(), "Zentavio v1.0");
 }
 
@@ -304,8 +316,8 @@ TEST_F(MovieOptions, AllFreeMemoryAsksForAsManyFramesAsFit)
         EXPECT_EQ(d.itemText(141), std::to_string(MovieOptionsDialog::memoryEstimate(32767, 160, 120)));
         d.userAccept();
     });
-    ASSERT_NE(window().movie, nullptr);
-    EXPECT_EQ(window().movie->frameCount(), 10);
+    ASSERT_NE(window().currentMovie(), nullptr);
+    EXPECT_EQ(window().currentMovie()->frameCount(), 10);
 }
 
 TEST_F(MovieOptions, NewRunsTheOptionsButNotWhileViewing)

@@ -145,11 +145,14 @@ protected:
                 texts << a->text();
         return texts;
     }
-    void giveMovie()
+    // A movie of black frames, as if opened from a file under `name`.
+    void giveMovie(std::uint16_t width = 160, std::uint16_t height = 120, std::uint16_t frames = 5,
+                   const std::string& name = RecorderWindow::unnamedFile)
     {
-        window().movie = new FrameStore(160, 120, 5, static_cast<std::uint16_t>(window().displayBits), 0);
-        window().shownStore = window().movie;
-        window().fileName = RecorderWindow::unnamedFile;
+        auto store = std::make_unique<FrameStore>(width, height, frames, static_cast<std::uint16_t>(window().displayDepth()), 0);
+        MovieHeader header{};
+        window().initHeader(header, store.get());
+        window().adoptMovie(std::move(store), name, header);
     }
 
     WatchedCard ports;
@@ -237,11 +240,10 @@ TEST_F(QtRecorder, MenuTitlesStayAfterALanguageSwitchBothWays)
 TEST_F(QtRecorder, ARecordingShowsRecordOnTheScreenWhileItRuns)
 {
     start("deu");
-    window().movie = new FrameStore(64, 48, 1, static_cast<std::uint16_t>(window().displayBits), 0);
-    window().shownStore = window().movie;
+    giveMovie(64, 48, 1);
     window().updateCounter();
     settle();
-    QLabel* counter = static_cast<QLabel*>(window().counterText->native);
+    QLabel* counter = static_cast<QLabel*>(window().counterControl()->native);
     ASSERT_NE(counter, nullptr);
     const QRect at(counter->mapTo(&top(), QPoint(0, 0)), counter->size());
     const auto onScreen = [&] {
@@ -253,7 +255,7 @@ TEST_F(QtRecorder, ARecordingShowsRecordOnTheScreenWhileItRuns)
     bool looked = false;
     ports.onPixels = [&] {
         looked = true;
-        EXPECT_EQ(window().counterText->text(), "RECORD");
+        EXPECT_EQ(window().counterControl()->text(), "RECORD");
         const QImage shown = onScreen();
         EXPECT_EQ(shown, counter->grab().toImage().convertToFormat(QImage::Format_RGB32)) << "the counter reads RECORD";
         EXPECT_NE(shown, before);
@@ -330,9 +332,7 @@ int linesOfText(const QImage& image)
 TEST_F(QtRecorder, AValueTextIsOneLineCutAtItsRightEdge)
 {
     start("enu");
-    giveMovie();
-    window().initHeader(window().header, window().movie);
-    window().fileName = "/home/someone/Videos/Urlaub am Meer 1993/zweite Woche/Strand und Hafen.flm";
+    giveMovie(160, 120, 5, "/home/someone/Videos/Urlaub am Meer 1993/zweite Woche/Strand und Hafen.flm");
     bool looked = false;
     whenModal([&](QWidget& modal) {
         looked = true;
@@ -352,7 +352,7 @@ TEST_F(QtRecorder, AValueTextIsOneLineCutAtItsRightEdge)
         };
         EXPECT_GT(darkInColumns(0, 4), 0);
         EXPECT_GT(darkInColumns(shown.width() - 6, shown.width()), 0);
-        EXPECT_EQ(name->toolTip(), QString::fromStdString(window().fileName)) << "the whole path on the pointer";
+        EXPECT_EQ(name->toolTip(), QString::fromStdString(window().movieFileName())) << "the whole path on the pointer";
         auto* frames = qobject_cast<QLabel*>(static_cast<QWidget*>(dialog->dialog()->item(105)->native));
         EXPECT_EQ(frames->text(), "5");
         EXPECT_TRUE(frames->toolTip().isEmpty());
@@ -391,7 +391,6 @@ TEST_F(QtRecorder, DialogsGoByKeyboardAndShowTheFocus)
         SCOPED_TRACE(c.name);
         start("enu");
         giveMovie();
-        window().initHeader(window().header, window().movie);
         bool looked = false;
         whenModal([&](QWidget& modal) {
             looked = true;
@@ -535,28 +534,28 @@ TEST_F(QtRecorder, AnAcceleratorKeyReachesItsCommand)
     giveMovie();
     QTest::keyClick(&surface(), Qt::Key_P);
     settle();
-    EXPECT_EQ(window().playing, 1);
+    EXPECT_EQ(window().isPlaying(), 1);
     QTest::keyClick(&surface(), Qt::Key_S, Qt::ShiftModifier);
     settle();
-    EXPECT_EQ(window().playing, 0);
+    EXPECT_EQ(window().isPlaying(), 0);
     QTest::keyClick(&surface(), Qt::Key_Plus, Qt::KeypadModifier);
     settle();
-    EXPECT_EQ(window().contrast, 16);
+    EXPECT_EQ(window().cardContrast(), 16);
 }
 
 TEST_F(QtRecorder, AClickOnAButtonBecomesItsCommand)
 {
     start("deu");
     giveMovie();
-    window().movie->setPosition(2);
+    window().currentMovie()->setPosition(2);
     QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(15 + 66 + 30, 360)); // FF
     settle();
-    EXPECT_EQ(window().movie->position(), 5);
+    EXPECT_EQ(window().currentMovie()->position(), 5);
     QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(411, 360)); // between buttons and the edge
     settle();
     QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(40, 360)); // REW
     settle();
-    EXPECT_EQ(window().movie->position(), 1);
+    EXPECT_EQ(window().currentMovie()->position(), 1);
 }
 
 TEST_F(QtRecorder, WhatQtShowsIsWhatTheProgramDrew)
@@ -592,7 +591,7 @@ TEST_F(QtRecorder, TheWholeClientAreaScalesByWholePixelsAndClicksMapBack)
         qtHost().setSurfaceScale(scale);
         start("enu");
         giveMovie();
-        window().movie->setPosition(2);
+        window().currentMovie()->setPosition(2);
         window().invalidateRect(nullptr, true);
         settle();
         EXPECT_EQ(window().clientRect(), (p::Rect{0, 0, 426, 386}));
@@ -620,10 +619,10 @@ TEST_F(QtRecorder, TheWholeClientAreaScalesByWholePixelsAndClicksMapBack)
         // REW's (78, 376) just before it.
         QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(78 * scale + scale - 1, 376 * scale + scale - 1));
         settle();
-        EXPECT_EQ(window().movie->position(), 1) << "REW";
+        EXPECT_EQ(window().currentMovie()->position(), 1) << "REW";
         QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(111 * scale, 360 * scale));
         settle();
-        EXPECT_EQ(window().movie->position(), 5) << "FF";
+        EXPECT_EQ(window().currentMovie()->position(), 5) << "FF";
 
         // The other language's menu bar keeps the client area as it is.
         p::Message message;
@@ -661,10 +660,10 @@ TEST_F(QtRecorder, AMovieDroppedOnTheWindowOpens)
     };
     EXPECT_TRUE(top().acceptDrops());
     drop({notes});
-    EXPECT_EQ(window().movie, nullptr) << "not a movie: ignored";
+    EXPECT_EQ(window().currentMovie(), nullptr) << "not a movie: ignored";
     drop({notes, movie});
-    ASSERT_NE(window().movie, nullptr);
-    EXPECT_EQ(window().fileName, movie);
+    ASSERT_NE(window().currentMovie(), nullptr);
+    EXPECT_EQ(window().movieFileName(), movie);
     EXPECT_EQ(top().windowTitle(), QString("Zentavio v1.0 - dropped.flm (32x8x1)"));
 }
 

@@ -126,10 +126,13 @@ TEST_F(QtScreens, TheDevicePixelRatioChoosesAScaleThatFits)
 TEST_F(QtScreens, ASmallScreenStillShowsEveryPixelAndTakesClicks)
 {
     moveTo("small");
-    window().movie = new FrameStore(160, 120, 5, static_cast<std::uint16_t>(window().displayBits), 0);
-    window().shownStore = window().movie;
-    window().fileName = RecorderWindow::unnamedFile;
-    window().movie->setPosition(2);
+    {
+        auto store = std::make_unique<FrameStore>(160, 120, 5, static_cast<std::uint16_t>(window().displayDepth()), 0);
+        MovieHeader header{};
+        window().initHeader(header, store.get());
+        window().adoptMovie(std::move(store), RecorderWindow::unnamedFile, header);
+    }
+    window().currentMovie()->setPosition(2);
     window().invalidateRect(nullptr, true);
     settle();
     // One screen pixel per client pixel, at half a logical pixel each.
@@ -147,7 +150,7 @@ TEST_F(QtScreens, ASmallScreenStillShowsEveryPixelAndTakesClicks)
     // FF at client (111, 360) is at logical (55.5, 180).
     QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(56, 180));
     settle();
-    EXPECT_EQ(window().movie->position(), 5);
+    EXPECT_EQ(window().currentMovie()->position(), 5);
 }
 
 } // namespace
