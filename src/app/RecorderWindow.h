@@ -23,46 +23,13 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Memory.h"
 #include "platform/user/Window.h"
+#include "resources/Ids.h"
 
 namespace zentavio {
 
 class CaptureCard;
 class FlmWriter;
 class SoundRecorder;
-
-// Menu and button commands.
-enum Command : unsigned {
-    cmNew = 101,
-    cmOpen = 102,
-    cmSave = 103,
-    cmSaveAs = 104,
-    cmPrint = 105,
-    cmPrinterSetup = 107,
-    cmExport = 108,
-    cmMovieInfo = 109,
-    cmDeleteBefore = 210,
-    cmDeleteAfter = 211,
-    cmRewind = 301,
-    cmForward = 302,
-    cmPlay = 303,
-    cmStop = 304,
-    cmView = 305,
-    cmRecord = 306,
-    cmMoreContrast = 308,
-    cmLessContrast = 309,
-    cmMovieOptions = 310,
-    cmSynchronousPlay = 311,
-    cmArrowLeft = 391,
-    cmArrowRight = 392,
-    cmArrowUp = 393,
-    cmArrowDown = 394,
-    cmGerman = 401,
-    cmEnglish = 402,
-    cmAbout = 999,
-};
-
-// Child controls.
-enum : int { positionBarId = 151, counterTextId = 152 };
 
 // The six transport buttons, left to right.
 enum ButtonIndex : int { buttonRew, buttonFf, buttonPlay, buttonStop, buttonView, buttonRec, buttonCount };

@@ -3,6 +3,7 @@
 #include "resources/ProgramResources.h"
 
 #include "platform/user/Messages.h"
+#include "resources/Ids.h"
 
 namespace zentavio::resources {
 namespace {
@@ -35,27 +36,29 @@ struct MenuTexts {
 MenuTemplate mainMenu(const char* name, const MenuTexts& t)
 {
     std::vector<MenuItemTemplate> recorder = {
-        item("Re&wind\tW", 301), item("&Foreward\tF", 302), item("&Play\tP", 303),
-        item("&Stop\tS", 304),   item("&View\tV", 305),
+        item("Re&wind\tW", cmRewind), item("&Foreward\tF", cmForward), item("&Play\tP", cmPlay),
+        item("&Stop\tS", cmStop),     item("&View\tV", cmView),
     };
     if (t.record)
-        recorder.push_back(item(t.record, 306));
-    recorder.insert(recorder.end(), {separator(), item(t.moreContrast, 308), item(t.lessContrast, 309), separator(),
-                                     item(t.options, 310), item(t.synchronous, 311)});
+        recorder.push_back(item(t.record, cmRecord));
+    recorder.insert(recorder.end(),
+                    {separator(), item(t.moreContrast, cmMoreContrast), item(t.lessContrast, cmLessContrast),
+                     separator(), item(t.options, cmMovieOptions), item(t.synchronous, cmSynchronousPlay)});
     return {name,
             {
-                popup(t.file, {item(t.newMovie, 101), item(t.open, 102), item(t.save, 103, mfGrayed),
-                               item(t.saveAs, 104, mfGrayed), item(t.info, 109, mfGrayed), separator(),
-                               item(t.exportBmp, 108), separator(), item(t.print, 105, mfGrayed),
-                               item(t.printerSetup, 107, mfGrayed), separator(), item(t.exit, cmExit)}),
-                popup(t.edit, {item(t.cut, 201, mfGrayed), item(t.copy, 202, mfGrayed), item(t.paste, 203, mfGrayed),
-                               separator(), item(t.deleteBefore, 210), item(t.deleteAfter, 211)}),
+                popup(t.file, {item(t.newMovie, cmNew), item(t.open, cmOpen), item(t.save, cmSave, mfGrayed),
+                               item(t.saveAs, cmSaveAs, mfGrayed), item(t.info, cmMovieInfo, mfGrayed), separator(),
+                               item(t.exportBmp, cmExport), separator(), item(t.print, cmPrint, mfGrayed),
+                               item(t.printerSetup, cmPrinterSetup, mfGrayed), separator(), item(t.exit, cmExit)}),
+                popup(t.edit, {item(t.cut, cmCut, mfGrayed), item(t.copy, cmCopy, mfGrayed),
+                               item(t.paste, cmPaste, mfGrayed), separator(), item(t.deleteBefore, cmDeleteBefore),
+                               item(t.deleteAfter, cmDeleteAfter)}),
                 popup(t.recorder, std::move(recorder)),
                 // A caption starting with a backspace puts the popup at the right end of the bar.
-                popup(t.language, {item("Deutsch", 401), item("English", 402)}),
-                popup(t.help, {item(t.index, 901, mfGrayed), item(t.keyboard, 902, mfGrayed),
-                               item(t.functions, 903, mfGrayed), item(t.usingHelp, 905, mfGrayed), separator(),
-                               item(t.about, 999)}),
+                popup(t.language, {item("Deutsch", cmGerman), item("English", cmEnglish)}),
+                popup(t.help, {item(t.index, cmHelpIndex, mfGrayed), item(t.keyboard, cmHelpKeyboard, mfGrayed),
+                               item(t.functions, cmHelpFunctions, mfGrayed), item(t.usingHelp, cmHelpUsing, mfGrayed),
+                               separator(), item(t.about, cmAbout)}),
             }};
 }
 
@@ -91,16 +94,17 @@ const std::vector<AcceleratorTable>& acceleratorTables()
     static const std::vector<AcceleratorTable> all = [&] {
         AcceleratorTable t{"MAINMENU", {}};
         // W rewinds and R records, as the Recorder menu labels them.
-        for (auto [key, command] : {std::pair{'p', 303u}, {'w', 301u}, {'f', 302u}, {'s', 304u}, {'v', 305u}, {'r', 306u}}) {
+        for (auto [key, command] : {std::pair{'p', cmPlay}, {'w', cmRewind}, {'f', cmForward}, {'s', cmStop},
+                                    {'v', cmView}, {'r', cmRecord}}) {
             auto both = keys(key, command);
             t.entries.insert(t.entries.end(), both.begin(), both.end());
         }
-        t.entries.insert(t.entries.end(), {{vkLeft, true, 391},
-                                           {vkRight, true, 392},
-                                           {vkUp, true, 393},
-                                           {vkDown, true, 394},
-                                           {vkAdd, true, 308},
-                                           {vkSubtract, true, 309}});
+        t.entries.insert(t.entries.end(), {{vkLeft, true, cmArrowLeft},
+                                           {vkRight, true, cmArrowRight},
+                                           {vkUp, true, cmArrowUp},
+                                           {vkDown, true, cmArrowDown},
+                                           {vkAdd, true, cmMoreContrast},
+                                           {vkSubtract, true, cmLessContrast}});
         return std::vector<AcceleratorTable>{t};
     }();
     return all;

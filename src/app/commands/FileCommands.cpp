@@ -31,13 +31,13 @@ const std::string& RecorderWindow::fileErrorText(FlmStatus status) const
 
 int RecorderWindow::askOpenName(std::string& path)
 {
-    FileDialog dialog(this, inLanguage(language, 3001, 3002), path, false);
+    FileDialog dialog(this, inLanguage(language, openFileDialogGerman, openFileDialogEnglish), path, false);
     return dialog.execute() == idOk ? 1 : 0;
 }
 
 int RecorderWindow::askSaveName(std::string& path)
 {
-    FileDialog dialog(this, inLanguage(language, 3003, 3004), path, true);
+    FileDialog dialog(this, inLanguage(language, saveFileDialogGerman, saveFileDialogEnglish), path, true);
     return dialog.execute() == idOk ? 1 : 0;
 }
 

@@ -1,8 +1,10 @@
 #include "app/dialogs/AboutDialog.h"
+#include "resources/Ids.h"
 
 namespace zentavio {
 
 using namespace platform;
+using namespace aboutBox;
 
 AboutDialog::AboutDialog(Window* parent, std::string_view resourceName, const std::string* versionText)
     : Dialog(parent, resourceName), versionText_(versionText)
@@ -12,7 +14,7 @@ AboutDialog::AboutDialog(Window* parent, std::string_view resourceName, const st
 void AboutDialog::setupWindow()
 {
     Dialog::setupWindow();
-    setItemText(101, *versionText_);
+    setItemText(versionText, *versionText_);
 }
 
 } // namespace zentavio

@@ -4,25 +4,14 @@
 #include <cstring>
 
 #include "platform/kernel/Ansi.h"
+#include "resources/Ids.h"
 
 namespace zentavio {
 
 using namespace platform;
+using namespace movieInfo;
 
 namespace {
-
-enum : int {
-    fileNameText = 101,
-    recordedText = 102,
-    changedText = 103,
-    lengthText = 104,
-    framesText = 105,
-    formatText = 106,
-    versionText = 107,
-    informationField = 108,
-    authorField = 109,
-    companyField = 110,
-};
 
 // Copies the edited text back into a header field in the file's character set, cut to
 // `maxCharacters` and ended with a zero.

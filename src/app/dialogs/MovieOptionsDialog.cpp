@@ -1,4 +1,5 @@
 #include "app/dialogs/MovieOptionsDialog.h"
+#include "resources/Ids.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,27 +7,13 @@
 namespace zentavio {
 
 using namespace platform;
+using namespace movieOptions;
 
 namespace {
 
-enum : int {
-    recordHeightText = 101,
-    recordWidthText = 102,
-    recordHeightBarId = 103,
-    recordWidthBarId = 104,
-    viewHeightBarId = 111,
-    viewWidthBarId = 112,
-    viewHeightText = 113,
-    viewWidthText = 114,
-    equalValuesBox = 120,
-    rate25 = 131,
-    estimateText = 141,
-    frameCountField = 142,
-};
-
 constexpr unsigned pollTimer = 1;
 
-// The six rates and their buttons, 131 to 136.
+// The six rates, in the order of their buttons rate25Button to rate1Button.
 constexpr float rates[6] = {25.0f, 12.5f, 25.0f / 3.0f, 6.25f, 3.0f, 1.0f};
 
 } // namespace
@@ -89,10 +76,15 @@ void MovieOptionsDialog::setupWindow()
     setItemUnsigned(frameCountField, frameCount);
     showEstimate();
     checkButton(equalValuesBox, *equalValues_ != 0);
-    for (int id = rate25; id < rate25 + 6; ++id)
+    for (int id = rate25Button; id < rate25Button + 6; ++id)
         checkButton(id, false);
     const int whole = static_cast<int>(*frameRate_);
-    const int button = whole == 25 ? 131 : whole == 12 ? 132 : whole == 8 ? 133 : whole == 6 ? 134 : whole == 3 ? 135 : 136;
+    const int button = whole == 25  ? rate25Button
+                       : whole == 12 ? rate12_5Button
+                       : whole == 8  ? rate8_33Button
+                       : whole == 6  ? rate6_25Button
+                       : whole == 3  ? rate3Button
+                                     : rate1Button;
     checkButton(button, true);
     setTimer(pollTimer, 100);
 }
@@ -178,7 +170,7 @@ void MovieOptionsDialog::accept(Message&)
     *frameCountOut_ = frameCount;
     *equalValues_ = isButtonChecked(equalValuesBox) ? 1 : 0;
     for (int k = 0; k < 6; ++k) {
-        if (isButtonChecked(rate25 + k)) {
+        if (isButtonChecked(rate25Button + k)) {
             *frameRate_ = rates[k];
             break;
         }

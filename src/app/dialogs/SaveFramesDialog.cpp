@@ -1,14 +1,10 @@
 #include "app/dialogs/SaveFramesDialog.h"
+#include "resources/Ids.h"
 
 namespace zentavio {
 
 using namespace platform;
-
-namespace {
-
-enum : int { allFrames = 101, frameInView = 102, bmp = 103, dib = 104 };
-
-} // namespace
+using namespace saveFrames;
 
 SaveFramesDialog::SaveFramesDialog(Window* parent, std::string_view resourceName, std::int16_t* saveAllFrames,
                                    std::int16_t* saveAsDib)
@@ -20,14 +16,14 @@ SaveFramesDialog::SaveFramesDialog(Window* parent, std::string_view resourceName
 void SaveFramesDialog::setupWindow()
 {
     Dialog::setupWindow();
-    checkButton(*saveAllFrames_ == 1 ? allFrames : frameInView, true);
-    checkButton(*saveAsDib_ == 1 ? dib : bmp, true);
+    checkButton(*saveAllFrames_ == 1 ? allFramesButton : frameInViewButton, true);
+    checkButton(*saveAsDib_ == 1 ? dibButton : bmpButton, true);
 }
 
 void SaveFramesDialog::accept(Message&)
 {
-    *saveAllFrames_ = isButtonChecked(allFrames) ? 1 : 0;
-    *saveAsDib_ = isButtonChecked(dib) ? 1 : 0;
+    *saveAllFrames_ = isButtonChecked(allFramesButton) ? 1 : 0;
+    *saveAsDib_ = isButtonChecked(dibButton) ? 1 : 0;
     endDialog(idOk);
 }
 

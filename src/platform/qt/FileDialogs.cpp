@@ -19,7 +19,7 @@ QString templateLabel(const DialogTemplate& dialog, int id)
         if (kind == ControlKind::pushButton || kind == ControlKind::defaultPushButton)
             return toQString(items[i].text);
         for (std::size_t j = i; j-- > 0;)
-            if (items[j].kind == ControlKind::text && items[j].id == -1)
+            if (items[j].kind == ControlKind::text && items[j].id == noControlId)
                 return toQString(items[j].text);
         return {};
     }

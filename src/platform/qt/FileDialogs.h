@@ -14,24 +14,16 @@ namespace zentavio::platform {
 struct FileDialogSetup {
     QString caption;
     // Labels from the template; an empty one keeps Qt's own.
-    QString fileNameLabel;  // before the file name field (4095)
-    QString directoryLabel; // before the directory shown (4094)
-    QString filesLabel;     // before the list of files (4093), shown at the file types
-    QString okLabel;        // button 1
-    QString cancelLabel;    // button 2
+    QString fileNameLabel;  // before the file name field (fileNameItem)
+    QString directoryLabel; // before the directory shown (directoryItem)
+    QString filesLabel;     // before the list of files (filesItem), shown at the file types
+    QString okLabel;        // button idOk
+    QString cancelLabel;    // button idCancel
     QString directory;
     QStringList nameFilters;
     QString selectedFile;  // a name without wildcards in the buffer
     QString defaultSuffix; // of a wildcard "*.ext"
     bool save = false;
-};
-
-// The control numbers of the template's items that the file dialog fills.
-enum FileDialogItem : int {
-    fileNameItem = 4095,
-    directoryItem = 4094,
-    filesItem = 4093,
-    directoriesItem = 4092,
 };
 
 // `startDirectory` stands where the buffer names no directory.

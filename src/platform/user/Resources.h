@@ -58,8 +58,11 @@ enum ControlStyle : unsigned {
     csReadOnly = 0x0100,
 };
 
+// The id of a template's item that the program never addresses (labels, frames, group boxes).
+constexpr int noControlId = -1;
+
 struct ControlTemplate {
-    int id = -1; // -1: no id
+    int id = noControlId;
     ControlKind kind = ControlKind::text;
     std::string text;
     Rect place; // dialog units: left, top, right, bottom
@@ -72,6 +75,14 @@ struct DialogTemplate {
     std::string caption;
     Rect place;        // dialog units
     std::vector<ControlTemplate> controls;
+};
+
+// The items of a file dialog template that the file dialog takes its labels from and fills.
+enum FileDialogItem : int {
+    fileNameItem = 4095,
+    directoryItem = 4094,
+    filesItem = 4093,
+    directoriesItem = 4092,
 };
 
 class ResourceProvider {
