@@ -35,8 +35,8 @@ TEST_P(LanguageSetting, ChoosesMenuAndTexts)
     }
     EXPECT_EQ(static_cast<int>(window().currentLanguage()), c.language);
     EXPECT_EQ(menu().name(), c.language == 0 ? "MAINMENU_D" : "MAINMENU_E");
-    EXPECT_EQ(checked(401), c.language == 0);
-    EXPECT_EQ(checked(402), c.language == 1);
+    EXPECT_EQ(checked(cmGerman), c.language == 0);
+    EXPECT_EQ(checked(cmEnglish), c.language == 1);
     EXPECT_EQ(window().messageTexts().errorCaption,
               c.language == 0 ? "Es tut mir leid, ein Fehler ist aufgetreten" : "I'm sorry there is an error");
 }
@@ -123,24 +123,24 @@ TEST_F(Language, SwitchMovesTheChecksAndKeepsSynchronousPlay)
 {
     start();
     EXPECT_EQ(host.language, "de");
-    command(311);
-    ASSERT_TRUE(checked(311));
-    command(402);
+    command(cmSynchronousPlay);
+    ASSERT_TRUE(checked(cmSynchronousPlay));
+    command(cmEnglish);
     EXPECT_EQ(window().currentLanguage(), zentavio::Language::english);
     EXPECT_EQ(menu().name(), "MAINMENU_E");
-    EXPECT_TRUE(checked(402));
-    EXPECT_FALSE(checked(401));
-    EXPECT_TRUE(checked(311));
+    EXPECT_TRUE(checked(cmEnglish));
+    EXPECT_FALSE(checked(cmGerman));
+    EXPECT_TRUE(checked(cmSynchronousPlay));
     EXPECT_EQ(window().messageTexts().quitQuestion, "Do you really want to quit Zentavio?");
     EXPECT_EQ(host.language, "en") << "the buttons of boxes and the file dialogs follow";
     EXPECT_EQ(window().title(), "Zentavio v1.0") << "the title does not change";
-    command(401);
+    command(cmGerman);
     EXPECT_EQ(menu().name(), "MAINMENU_D");
-    EXPECT_TRUE(checked(401));
-    EXPECT_TRUE(checked(311));
+    EXPECT_TRUE(checked(cmGerman));
+    EXPECT_TRUE(checked(cmSynchronousPlay));
     // Choosing the language in use repeats everything.
-    command(401);
-    EXPECT_TRUE(checked(401));
+    command(cmGerman);
+    EXPECT_TRUE(checked(cmGerman));
     EXPECT_EQ(window().clientRect().height(), 386);
 }
 
@@ -149,13 +149,13 @@ TEST_F(Language, SwitchRefitsTheHeightWhenTheMenuBarWraps)
     start();
     const p::Rect before = window().windowRect();
     host.menuItemPadding = 70; // the English bar no longer fits on one line
-    command(402);
+    command(cmEnglish);
     ASSERT_EQ(host.menuLines(window()), 2);
     EXPECT_EQ(window().clientRect().height(), 386);
     EXPECT_EQ(window().clientRect().width(), 426);
     EXPECT_EQ(window().windowRect().height(), before.height() + p::ScriptHost::menuLineHeight);
     host.menuItemPadding = 18;
-    command(401);
+    command(cmGerman);
     EXPECT_EQ(host.menuLines(window()), 1);
     EXPECT_EQ(window().clientRect().height(), 386);
     EXPECT_EQ(window().windowRect().height(), before.height());
@@ -165,7 +165,7 @@ TEST_F(Language, SwitchRepaintsTheWholeWindowWithoutErasing)
 {
     start();
     pump();
-    command(402);
+    command(cmEnglish);
     // The paint has happened already; what it was asked for is what was handed to the backend.
     ASSERT_FALSE(host.presented.empty());
     EXPECT_EQ(host.presented.back(), (p::Rect{0, 0, 426, 386}));
@@ -176,9 +176,9 @@ TEST_F(Language, UnsupportedDisplayKeepsTheRecorderGreyedAfterASwitch)
     start(p::DisplayMode::indexed8);
     p::Message m;
     window().englishCommand(m);
-    for (unsigned id : {301u, 302u, 303u, 304u, 305u, 308u, 309u, 311u})
+    for (unsigned id : {cmRewind, cmForward, cmPlay, cmStop, cmView, cmMoreContrast, cmLessContrast, cmSynchronousPlay})
         EXPECT_TRUE(grayed(id)) << id;
-    EXPECT_EQ(menu().find(306), nullptr) << "no Record item in English";
+    EXPECT_EQ(menu().find(cmRecord), nullptr) << "no Record item in English";
 }
 
 } // namespace

@@ -20,7 +20,7 @@ std::uint64_t picture(const p::Surface& s, const p::Rect& r)
 TEST_F(LiveView, ShowsTheCardCentredAndMoving)
 {
     start();
-    command(305);
+    command(cmView);
     tick();
     EXPECT_EQ(window().counterControl()->text(), "VIEWING");
     EXPECT_EQ(window().storeShown(), window().liveStore());
@@ -39,7 +39,7 @@ TEST_F(LiveView, ClearsThePictureAreaOnceAtTheStart)
     start();
     giveMovie(384, 288, 2);
     window().showFrame(nullptr);
-    command(305);
+    command(cmView);
     tick();
     // The movie's larger picture and frame are gone around the smaller live picture.
     const p::Surface& s = *window().surface();
@@ -53,9 +53,9 @@ TEST_F(LiveView, ClearsThePictureAreaOnceAtTheStart)
 TEST_F(LiveView, StopBringsBackTheCounterAndTheStartPicture)
 {
     start();
-    command(305);
+    command(cmView);
     tick();
-    command(304);
+    command(cmStop);
     tick();
     EXPECT_EQ(window().counterControl()->text(), "EMPTY");
     EXPECT_EQ(window().storeShown(), nullptr);
@@ -68,9 +68,9 @@ TEST_F(LiveView, StopWithAMovieShowsItsLastFrameAgain)
     FrameStore& movie = giveMovie(64, 48, 3);
     movie.setPosition(2);
     window().showFrame(nullptr);
-    command(305);
+    command(cmView);
     tick(2);
-    command(304);
+    command(cmStop);
     tick();
     EXPECT_EQ(window().storeShown(), &movie);
     EXPECT_EQ(window().counterControl()->text(), "002/003");
@@ -81,7 +81,7 @@ TEST_F(LiveView, ShowFrameFromTheViewLeavesCounterAndBar)
     start();
     giveMovie(64, 48, 3);
     window().positionBarControl()->setPosition(2);
-    command(305);
+    command(cmView);
     tick(2);
     EXPECT_EQ(window().counterControl()->text(), "VIEWING");
     EXPECT_EQ(window().positionBarControl()->position(), 2);
@@ -90,7 +90,7 @@ TEST_F(LiveView, ShowFrameFromTheViewLeavesCounterAndBar)
 TEST_F(LiveView, OutOfMemoryStopsTheViewWithABox)
 {
     start();
-    command(305);
+    command(cmView);
     {
         p::ScopedMemoryLimit limit(1000);
         tick();
@@ -101,7 +101,7 @@ TEST_F(LiveView, OutOfMemoryStopsTheViewWithABox)
     EXPECT_EQ(window().buttonPressed(buttonView), 1) << "keeps its pressed look until the next Stop";
     tick(2);
     EXPECT_FALSE(p::timerRunning(&window(), 1));
-    command(304);
+    command(cmStop);
     EXPECT_EQ(window().buttonPressed(buttonView), 0);
 }
 
@@ -110,18 +110,18 @@ TEST_F(LiveView, ArrowsPanTheViewAndTheMovieFollows)
     start();
     FrameStore& movie = giveMovie(320, 240, 2);
     EXPECT_EQ(movie.originX(), 32);
-    command(305);
+    command(cmView);
     tick();
     EXPECT_EQ(window().liveStore()->originX(), 112);
-    command(392);
-    command(392);
+    command(cmArrowRight);
+    command(cmArrowRight);
     EXPECT_EQ(window().liveStore()->originX(), 120);
     EXPECT_EQ(movie.originX(), 64);
     for (int i = 0; i < 30; ++i)
-        command(391);
+        command(cmArrowLeft);
     EXPECT_EQ(window().liveStore()->originX(), 0);
     EXPECT_EQ(movie.originX(), 0);
-    command(393);
+    command(cmArrowUp);
     EXPECT_EQ(window().liveStore()->originY(), 80);
     EXPECT_EQ(movie.originY(), 48) << "clamped to 288 - 240";
 }

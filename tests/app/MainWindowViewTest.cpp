@@ -250,9 +250,9 @@ TEST_F(WindowFace, CounterShowsPositionAndCount)
 TEST_F(WindowFace, ChildControlsSitWhereTheWindowWantsThem)
 {
     start();
-    EXPECT_EQ(window().counterControl()->id(), 152);
+    EXPECT_EQ(window().counterControl()->id(), counterTextId);
     EXPECT_EQ(window().counterControl()->place(), (p::Rect{15, 322, 75, 342}));
-    EXPECT_EQ(window().positionBarControl()->id(), 151);
+    EXPECT_EQ(window().positionBarControl()->id(), positionBarId);
     EXPECT_EQ(window().positionBarControl()->place().left, 75);
     EXPECT_EQ(window().positionBarControl()->place().top, 322);
     EXPECT_EQ(window().positionBarControl()->place().width(), 339);
@@ -307,7 +307,7 @@ TEST_F(WindowFace, CardTextFollowsTheLanguage)
     const auto german = textPixels();
     ASSERT_FALSE(german.empty());
     EXPECT_LE(german.back() - 35 + 1, p::systemFontTextWidth("Die PC-Zentavio Hardware von Velmaro"));
-    command(402);
+    command(cmEnglish);
     const auto english = textPixels();
     ASSERT_FALSE(english.empty());
     EXPECT_NE(german, english) << "the splash text changed at once";

@@ -9,18 +9,21 @@ namespace p = platform;
 
 using MenuState = RecorderFixture;
 
-const std::vector<unsigned> movieCommands = {310, 104, 108, 109, 210, 211};
-const std::vector<unsigned> busyGrey = {101, 102, 103, 104, 108, 310, 109, 210, 211, 402, 401, 999};
+const std::vector<unsigned> movieCommands = {cmMovieOptions, cmSaveAs,       cmExport,
+                                             cmMovieInfo,    cmDeleteBefore, cmDeleteAfter};
+const std::vector<unsigned> busyGrey = {cmNew,       cmOpen,         cmSave,        cmSaveAs,  cmExport, cmMovieOptions,
+                                        cmMovieInfo, cmDeleteBefore, cmDeleteAfter, cmEnglish, cmGerman, cmAbout};
 
 TEST_F(MenuState, IdleWithoutMovieOffersTheFileBasicsOnly)
 {
     start();
-    for (unsigned id : {101u, 102u, 401u, 402u, 999u, p::cmExit})
+    for (unsigned id : std::initializer_list<unsigned>{cmNew, cmOpen, cmGerman, cmEnglish, cmAbout, p::cmExit})
         EXPECT_FALSE(grayed(id)) << id;
-    for (unsigned id : {103u, 104u, 108u, 109u})
+    for (unsigned id : {cmSave, cmSaveAs, cmExport, cmMovieInfo})
         EXPECT_TRUE(grayed(id)) << id << " keeps its greyed state from the resource";
     // Items no command handles stay greyed.
-    for (unsigned id : {105u, 107u, 201u, 202u, 203u, 901u, 902u, 903u, 905u})
+    for (unsigned id :
+         {cmPrint, cmPrinterSetup, cmCut, cmCopy, cmPaste, cmHelpIndex, cmHelpKeyboard, cmHelpFunctions, cmHelpUsing})
         EXPECT_TRUE(grayed(id)) << id;
 }
 
@@ -34,7 +37,8 @@ TEST_F(MenuState, BusyGreysFileEditLanguageHelpAndExit)
         EXPECT_TRUE(grayed(id)) << id;
     EXPECT_TRUE(grayed(p::cmExit));
     // The recorder commands stay as they were.
-    for (unsigned id : {301u, 302u, 303u, 304u, 305u, 306u, 308u, 309u, 311u})
+    for (unsigned id :
+         {cmRewind, cmForward, cmPlay, cmStop, cmView, cmRecord, cmMoreContrast, cmLessContrast, cmSynchronousPlay})
         EXPECT_FALSE(grayed(id)) << id;
 }
 
@@ -50,7 +54,7 @@ TEST_F(MenuState, IdleWithMovieEnablesItsCommandsAndSaveOnlyWithARealName)
         window().updateMenuState(0);
         for (unsigned id : movieCommands)
             EXPECT_FALSE(grayed(id)) << id << " with " << c.name;
-        EXPECT_EQ(!grayed(103), c.saveEnabled) << c.name;
+        EXPECT_EQ(!grayed(cmSave), c.saveEnabled) << c.name;
         app.reset();
     }
 }
@@ -61,8 +65,8 @@ TEST_F(MenuState, BusyThenIdleLeavesSaveAsGreyedForAnUnnamedMovie)
     giveMovie(64, 48, 4);
     window().updateMenuState(1);
     window().updateMenuState(0);
-    EXPECT_TRUE(grayed(103)) << "NONAME.FLM: left greyed";
-    EXPECT_FALSE(grayed(104));
+    EXPECT_TRUE(grayed(cmSave)) << "NONAME.FLM: left greyed";
+    EXPECT_FALSE(grayed(cmSaveAs));
 }
 
 TEST_F(MenuState, PlaybackGreysTheMenusUntilTheTimerStops)
@@ -70,25 +74,25 @@ TEST_F(MenuState, PlaybackGreysTheMenusUntilTheTimerStops)
     start();
     giveMovie(64, 48, 4, "/films/a.flm");
     window().updateMenuState(0);
-    command(303);
+    command(cmPlay);
     tick();
     for (unsigned id : busyGrey)
         EXPECT_TRUE(grayed(id)) << id;
-    command(304);
+    command(cmStop);
     tick();
-    EXPECT_TRUE(grayed(101)) << "still winding down";
+    EXPECT_TRUE(grayed(cmNew)) << "still winding down";
     tick();
     for (unsigned id : movieCommands)
         EXPECT_FALSE(grayed(id)) << id;
-    EXPECT_FALSE(grayed(103));
+    EXPECT_FALSE(grayed(cmSave));
     EXPECT_FALSE(grayed(p::cmExit));
 }
 
 TEST_F(MenuState, CommandsTheMenuLacksChangeNothing)
 {
     start(p::DisplayMode::rgb565, "enu");
-    EXPECT_EQ(menu().enableItem(306, p::mfGrayed), -1);
-    EXPECT_EQ(menu().checkItem(306, p::mfChecked), -1);
+    EXPECT_EQ(menu().enableItem(cmRecord, p::mfGrayed), -1);
+    EXPECT_EQ(menu().checkItem(cmRecord, p::mfChecked), -1);
 }
 
 TEST_F(MenuState, AcceleratorKeysReachTheirCommands)
@@ -143,7 +147,7 @@ TEST_F(MenuState, AcceleratorKeysDoNothingWhileAModalDialogRuns)
         host.key(window(), 'P', 'p');
         p::postMessage(&d, p::wmClose);
     });
-    command(999);
+    command(cmAbout);
     EXPECT_EQ(window().isPlaying(), 0);
     host.key(window(), 'P', 'p');
     pump();
@@ -161,7 +165,7 @@ TEST_F(MenuState, TheWindowBeneathAModalDialogTakesNoInput)
         p::postMessage(&window(), p::wmClose);
         p::postMessage(&d, p::wmClose);
     });
-    command(999);
+    command(cmAbout);
     pump();
     EXPECT_EQ(window().isPlaying(), 0);
     EXPECT_TRUE(host.boxes.empty()) << "no quit question";

@@ -30,7 +30,7 @@ TEST_F(Playback, StepsThroughTheMovieAndLoopsAtTheEnd)
     start();
     FrameStore& movie = giveMovie(64, 48, 3);
     movie.setPosition(3);
-    command(303);
+    command(cmPlay);
     std::vector<int> shown;
     for (int i = 0; i < 4; ++i) {
         tick();
@@ -43,7 +43,7 @@ TEST_F(Playback, CounterAndBarFollowTheFrameShown)
 {
     start();
     giveMovie(64, 48, 12);
-    command(303);
+    command(cmPlay);
     tick(); // shows 1
     tick(); // shows 2
     EXPECT_EQ(window().counterControl()->text(), "002/012");
@@ -55,8 +55,8 @@ TEST_F(Playback, SynchronousPlayFollowsTheClock)
     start();
     FrameStore& movie = giveMovie(64, 48, 25);
     movie.setLength(400); // the 50-frame example at half the frames: 16 hundredths a frame
-    command(311);
-    command(303);
+    command(cmSynchronousPlay);
+    command(cmPlay);
     tick(); // the first step shows frame 1 and finds no time elapsed
     EXPECT_EQ(shownFrameNumber(movie), 1);
     host.clock().advance(2'100'000);
@@ -76,9 +76,9 @@ TEST_F(Playback, SynchronousStartMidwaySetsTheClockOriginBack)
     FrameStore& movie = giveMovie(8, 8, 50);
     movie.setLength(400);
     movie.setPosition(26);
-    command(311);
+    command(cmSynchronousPlay);
     host.clock().advance(10'000'000);
-    command(303);
+    command(cmPlay);
     const long long toTick = p::microsecondsToNextTimer();
     host.clock().advance(static_cast<std::uint64_t>(toTick));
     const std::int32_t now = p::tickClock();
@@ -92,8 +92,8 @@ TEST_F(Playback, SynchronousPlayOfAMovieWithoutLengthStepsFrameByFrame)
     start();
     FrameStore& movie = giveMovie(8, 8, 3);
     movie.setLength(0);
-    command(311);
-    command(303);
+    command(cmSynchronousPlay);
+    command(cmPlay);
     std::vector<int> shown;
     for (int i = 0; i < 4; ++i) {
         tick();
@@ -108,8 +108,8 @@ TEST_F(Playback, SynchronousPlayOfALongMovieDoesNotWrap)
     // 60,000 frames over 4,000,000 hundredths: frameCount x elapsed exceeds 32 bits.
     FrameStore& movie = giveMovie(8, 8, 60000);
     movie.setLength(4'000'000);
-    command(311);
-    command(303);
+    command(cmSynchronousPlay);
+    command(cmPlay);
     tick();
     host.clock().advance(std::uint64_t{30'000} * 1'000'000); // 3,000,000 hundredths in
     tick();
@@ -121,12 +121,12 @@ TEST_F(Playback, StopReleasesEverythingAndKillsTheTimerOnTheSecondMessage)
     start();
     giveMovie(64, 48, 5);
     const auto blocks = p::liveBlockCount();
-    command(303);
+    command(cmPlay);
     EXPECT_EQ(window().buttonPressed(buttonPlay), 1) << "pressed at once";
     tick();
     EXPECT_GT(p::liveBlockCount(), blocks);
     EXPECT_NE(window().currentMovie()->lockedData(), nullptr);
-    command(304);
+    command(cmStop);
     tick();
     EXPECT_TRUE(p::timerRunning(&window(), 1));
     EXPECT_EQ(p::liveBlockCount(), blocks);

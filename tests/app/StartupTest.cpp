@@ -76,8 +76,9 @@ TEST_F(Startup, RefusalBoxFollowsTheLanguage)
 TEST_F(Startup, UnsupportedDisplayOffersOnlyExitAndClosesWithoutAsking)
 {
     start(DisplayMode::rgb24);
-    for (unsigned id : {101u, 102u, 103u, 104u, 108u, 109u, 210u, 211u, 301u, 302u, 303u, 304u, 305u, 306u, 308u,
-                        309u, 310u, 311u, 401u, 402u, 999u})
+    for (unsigned id : {cmNew, cmOpen, cmSave, cmSaveAs, cmExport, cmMovieInfo, cmDeleteBefore, cmDeleteAfter,
+                        cmRewind, cmForward, cmPlay, cmStop, cmView, cmRecord, cmMoreContrast, cmLessContrast,
+                        cmMovieOptions, cmSynchronousPlay, cmGerman, cmEnglish, cmAbout})
         EXPECT_TRUE(grayed(id)) << id;
     EXPECT_FALSE(grayed(p::cmExit));
     host.boxes.clear();
@@ -147,7 +148,7 @@ TEST_F(Startup, ClosingIsRefusedWhilePlayingOrViewing)
 {
     start();
     giveMovie(160, 120, 5);
-    for (unsigned transport : {303u, 305u}) {
+    for (unsigned transport : {cmPlay, cmView}) {
         command(transport);
         ASSERT_TRUE(window().isPlaying() || window().isViewing());
         host.boxes.clear();
@@ -157,7 +158,7 @@ TEST_F(Startup, ClosingIsRefusedWhilePlayingOrViewing)
         EXPECT_FALSE(host.endSession(window()));
         EXPECT_TRUE(host.boxes.empty()) << "refused without a question";
         EXPECT_TRUE(app->processWaiting());
-        command(304);
+        command(cmStop);
         tick(2);
     }
     host.answerBoxes({p::idYes});
@@ -195,10 +196,10 @@ TEST_F(Startup, SoundTrackStaysSilent)
     std::filesystem::current_path(folder.path());
     start();
     giveMovie(64, 48, 3);
-    command(306);
-    command(303);
+    command(cmRecord);
+    command(cmPlay);
     tick(3);
-    command(304);
+    command(cmStop);
     tick(2);
     window().soundTrack()->stop();
     EXPECT_EQ(mci.calls, 0);

@@ -4,6 +4,7 @@
 
 #include "platform/user/Messages.h"
 #include "platform/user/Resources.h"
+#include "resources/Ids.h"
 #include "resources/ProgramResources.h"
 
 namespace zentavio {
@@ -74,7 +75,7 @@ TEST(Resources, NoMenuItemIsCheckedInTheResource)
     p::setResourceProvider(&resources::programResources());
     for (const char* name : {"MAINMENU_D", "MAINMENU_E"}) {
         const auto menu = p::loadMenu(name);
-        for (unsigned id : {401u, 402u, 311u})
+        for (unsigned id : {cmGerman, cmEnglish, cmSynchronousPlay})
             EXPECT_FALSE(menu->find(id)->checked()) << name << " " << id;
     }
 }
@@ -107,17 +108,18 @@ TEST(Resources, AcceleratorsTakeLettersInBothCasesAndVirtualKeys)
                 return a.command;
         return 0;
     };
-    const std::pair<char, unsigned> letters[] = {{'p', 303}, {'f', 302}, {'s', 304}, {'v', 305}, {'w', 301}, {'r', 306}};
+    const std::pair<char, unsigned> letters[] = {{'p', cmPlay}, {'f', cmForward}, {'s', cmStop},
+                                                 {'v', cmView}, {'w', cmRewind}, {'r', cmRecord}};
     for (auto [letter, id] : letters) {
         EXPECT_EQ(command(static_cast<unsigned>(letter), false), id) << letter;
         EXPECT_EQ(command(static_cast<unsigned>(letter - 32), false), id) << letter;
     }
-    EXPECT_EQ(command(p::vkLeft, true), 391u);
-    EXPECT_EQ(command(p::vkRight, true), 392u);
-    EXPECT_EQ(command(p::vkUp, true), 393u);
-    EXPECT_EQ(command(p::vkDown, true), 394u);
-    EXPECT_EQ(command(p::vkAdd, true), 308u);
-    EXPECT_EQ(command(p::vkSubtract, true), 309u);
+    EXPECT_EQ(command(p::vkLeft, true), cmArrowLeft);
+    EXPECT_EQ(command(p::vkRight, true), cmArrowRight);
+    EXPECT_EQ(command(p::vkUp, true), cmArrowUp);
+    EXPECT_EQ(command(p::vkDown, true), cmArrowDown);
+    EXPECT_EQ(command(p::vkAdd, true), cmMoreContrast);
+    EXPECT_EQ(command(p::vkSubtract, true), cmLessContrast);
     EXPECT_EQ(command('x', false), 0u);
 }
 
@@ -128,8 +130,10 @@ TEST(Resources, EveryDialogExistsInBothLanguages)
         EXPECT_NE(p::findDialog(std::string(base) + "_D"), nullptr) << base;
         EXPECT_NE(p::findDialog(std::string(base) + "_E"), nullptr) << base;
     }
-    const std::pair<int, const char*> fileDialogs[] = {
-        {3001, "Datei öffnen"}, {3002, "Open file..."}, {3003, "Datei sichern als..."}, {3004, "Save file as..."}};
+    const std::pair<int, const char*> fileDialogs[] = {{openFileDialogGerman, "Datei öffnen"},
+                                                       {openFileDialogEnglish, "Open file..."},
+                                                       {saveFileDialogGerman, "Datei sichern als..."},
+                                                       {saveFileDialogEnglish, "Save file as..."}};
     for (auto [number, caption] : fileDialogs) {
         const p::DialogTemplate* d = p::findDialog(number);
         ASSERT_NE(d, nullptr) << number;

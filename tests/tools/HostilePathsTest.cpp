@@ -127,7 +127,7 @@ TEST_F(HostilePaths, EveryReaderAnswersAtOnceWithItsOpenFailure)
          [this](const std::string& path) {
              start();
              host.answerFileDialog(path);
-             command(102);
+             command(cmOpen);
              std::fputs(boxTexts().c_str(), stdout);
              return window().currentMovie() ? 1 : 0;
          },

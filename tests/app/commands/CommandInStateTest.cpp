@@ -212,10 +212,10 @@ const std::vector<CommandCase>& commands()
         {"New",
          [](RecorderInStates& t) {
              t.host.answerDialog([&t](p::Dialog& d) {
-                 d.item(142)->userEdit("3");
+                 d.item(movieOptions::frameCountField)->userEdit("3");
                  t.poll(d);
-                 t.scrollTo(d.item(104), 12);
-                 t.scrollTo(d.item(103), 72);
+                 t.scrollTo(d.item(movieOptions::recordWidthBarId), 12);
+                 t.scrollTo(d.item(movieOptions::recordHeightBarId), 72);
                  d.userAccept();
              });
              t.host.answerBoxes({p::idYes});
@@ -226,8 +226,8 @@ const std::vector<CommandCase>& commands()
          [](RecorderInStates& t) {
              // Only the viewing size changes: the movie stays, the view store is made anew.
              t.host.answerDialog([&t](p::Dialog& d) {
-                 t.scrollTo(d.item(112), 12);
-                 t.scrollTo(d.item(111), 72);
+                 t.scrollTo(d.item(movieOptions::viewWidthBarId), 12);
+                 t.scrollTo(d.item(movieOptions::viewHeightBarId), 72);
                  d.userAccept();
              });
              t.command(cmMovieOptions);
@@ -239,7 +239,7 @@ const std::vector<CommandCase>& commands()
         {"Export",
          [](RecorderInStates& t) {
              t.host.answerDialog([](p::Dialog& d) {
-                 d.item(102)->userClick(); // the frame in view
+                 d.item(saveFrames::frameInViewButton)->userClick(); // the frame in view
                  d.userAccept();
              });
              t.host.answerFileDialog(t.folder / "frame.bmp");

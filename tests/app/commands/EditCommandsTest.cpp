@@ -40,14 +40,15 @@ TEST_P(CutCommand, CutsAndUpdatesHeaderBarCounterAndTitle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, CutCommand,
-                         ::testing::Values(CutCase{210, 4, 7, 1, 32}, CutCase{211, 4, 4, 4, 8}, CutCase{210, 1, 10, 1, 8},
-                                           CutCase{211, 10, 10, 10, 8}));
+                         ::testing::Values(CutCase{cmDeleteBefore, 4, 7, 1, 32}, CutCase{cmDeleteAfter, 4, 4, 4, 8},
+                                           CutCase{cmDeleteBefore, 1, 10, 1, 8},
+                                           CutCase{cmDeleteAfter, 10, 10, 10, 8}));
 
 TEST_F(EditCommands, CutsWithoutMovieDoNothing)
 {
     start();
-    command(210);
-    command(211);
+    command(cmDeleteBefore);
+    command(cmDeleteAfter);
     EXPECT_EQ(window().currentMovie(), nullptr);
     EXPECT_EQ(window().counterControl()->text(), "000/000");
 }
@@ -56,36 +57,36 @@ TEST_F(EditCommands, ContrastStaysWithinItsRange)
 {
     start();
     for (int i = 0; i < 20; ++i)
-        command(308);
+        command(cmMoreContrast);
     EXPECT_EQ(window().cardContrast(), 31);
     for (int i = 0; i < 40; ++i)
-        command(309);
+        command(cmLessContrast);
     EXPECT_EQ(window().cardContrast(), 0);
 }
 
 TEST_F(EditCommands, SynchronousPlayToggles)
 {
     start();
-    command(311);
+    command(cmSynchronousPlay);
     EXPECT_EQ(window().playsSynchronously(), 1);
-    EXPECT_TRUE(checked(311));
-    command(311);
+    EXPECT_TRUE(checked(cmSynchronousPlay));
+    command(cmSynchronousPlay);
     EXPECT_EQ(window().playsSynchronously(), 0);
-    EXPECT_FALSE(checked(311));
+    EXPECT_FALSE(checked(cmSynchronousPlay));
 }
 
 TEST_F(EditCommands, ArrowsMoveTheMoviesCaptureWindowAlone)
 {
     start();
     FrameStore& movie = giveMovie(320, 240, 2);
-    command(392);
+    command(cmArrowRight);
     EXPECT_EQ(movie.originX(), 36);
     EXPECT_EQ(window().liveStore()->originX(), 112) << "the view store keeps its place";
     for (int i = 0; i < 20; ++i)
-        command(392);
+        command(cmArrowRight);
     EXPECT_EQ(movie.originX(), 64);
     for (int i = 0; i < 10; ++i)
-        command(394);
+        command(cmArrowDown);
     EXPECT_EQ(movie.originY(), 48);
 }
 
@@ -94,14 +95,14 @@ TEST_F(EditCommands, UpFromThreeGoesToZero)
     start();
     FrameStore& movie = giveMovie(8, 8, 2);
     movie.setOriginY(3);
-    command(393);
+    command(cmArrowUp);
     EXPECT_EQ(movie.originY(), 0);
 }
 
 TEST_F(EditCommands, ArrowsWithNothingShownDoNothing)
 {
     start();
-    command(391);
+    command(cmArrowLeft);
     EXPECT_EQ(window().liveStore()->originX(), 112);
 }
 

@@ -13,12 +13,12 @@ protected:
     void chooseAndSave(bool allFrames, bool dib, const std::string& path)
     {
         host.answerDialog([=](p::Dialog& d) {
-            d.item(allFrames ? 101 : 102)->userClick();
-            d.item(dib ? 104 : 103)->userClick();
+            d.item(allFrames ? saveFrames::allFramesButton : saveFrames::frameInViewButton)->userClick();
+            d.item(dib ? saveFrames::dibButton : saveFrames::bmpButton)->userClick();
             d.userAccept();
         });
         host.answerFileDialog(path);
-        command(108);
+        command(cmExport);
     }
     std::vector<std::string> files()
     {
@@ -31,7 +31,7 @@ protected:
 TEST_F(ExportCommand, WithoutMovieSaysSo)
 {
     start();
-    command(108);
+    command(cmExport);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Noch kein Film geladen (Menü: Datei -> Öffnen)");
     EXPECT_EQ(host.boxes[0].caption, "Es tut mir leid, ein Fehler ist aufgetreten");
@@ -49,7 +49,7 @@ TEST_F(ExportCommand, AllFramesGoLastToFirstUnderNumberedNames)
     EXPECT_EQ(movie.position(), 2) << "the position before the export";
     EXPECT_TRUE(host.boxes.empty()) << "3 frames need no warning";
     EXPECT_EQ(host.fileDialogs.back().wildcard, "*.bmp");
-    EXPECT_EQ(host.fileDialogs.back().templateNumber, 3003);
+    EXPECT_EQ(host.fileDialogs.back().templateNumber, saveFileDialogGerman);
 }
 
 TEST_F(ExportCommand, AnExportBeyondTheFileSizeLimitLeavesTheEarlierFile)
@@ -113,21 +113,21 @@ TEST_F(ExportCommand, DialogRemembersTheChoice)
     start();
     giveMovie(8, 8, 2);
     host.answerDialog([](p::Dialog& d) {
-        EXPECT_TRUE(d.isButtonChecked(101));
-        EXPECT_TRUE(d.isButtonChecked(104));
-        d.item(102)->userClick();
-        d.item(103)->userClick();
+        EXPECT_TRUE(d.isButtonChecked(saveFrames::allFramesButton));
+        EXPECT_TRUE(d.isButtonChecked(saveFrames::dibButton));
+        d.item(saveFrames::frameInViewButton)->userClick();
+        d.item(saveFrames::bmpButton)->userClick();
         d.userAccept();
     });
-    command(108); // the file dialog is cancelled
+    command(cmExport); // the file dialog is cancelled
     host.answerDialog([](p::Dialog& d) {
-        EXPECT_TRUE(d.isButtonChecked(102));
-        EXPECT_FALSE(d.isButtonChecked(101));
-        EXPECT_TRUE(d.isButtonChecked(103));
-        d.item(101)->userClick();
+        EXPECT_TRUE(d.isButtonChecked(saveFrames::frameInViewButton));
+        EXPECT_FALSE(d.isButtonChecked(saveFrames::allFramesButton));
+        EXPECT_TRUE(d.isButtonChecked(saveFrames::bmpButton));
+        d.item(saveFrames::allFramesButton)->userClick();
         d.userCancel();
     });
-    command(108);
+    command(cmExport);
     EXPECT_FALSE(window().exportsAllFrames()) << "Cancel keeps the previous choice";
     EXPECT_FALSE(window().exportsDib());
 }

@@ -55,7 +55,7 @@ protected:
     void open(const std::string& path)
     {
         host.answerFileDialog(path);
-        command(102);
+        command(cmOpen);
     }
     std::uint8_t frameByte(int frame)
     {
@@ -80,7 +80,7 @@ TEST_F(FileCommands, OpenShowsTheFirstFrameAndTheMovie)
     const std::string path = write(version1(160, 120, 25));
     open(path);
     ASSERT_EQ(host.fileDialogs.size(), 1u);
-    EXPECT_EQ(host.fileDialogs[0].templateNumber, 3001);
+    EXPECT_EQ(host.fileDialogs[0].templateNumber, openFileDialogGerman);
     EXPECT_EQ(host.fileDialogs[0].caption, "Datei öffnen");
     EXPECT_EQ(host.fileDialogs[0].wildcard, "*.flm");
     EXPECT_FALSE(host.fileDialogs[0].save);
@@ -96,7 +96,7 @@ TEST_F(FileCommands, OpenShowsTheFirstFrameAndTheMovie)
     EXPECT_EQ(window().counterControl()->text(), "001/025");
     EXPECT_EQ(window().positionBarControl()->rangeMaximum(), 25);
     EXPECT_EQ(headerText(window().movieHeader().author), "Mustermann");
-    for (unsigned id : {103u, 104u, 108u, 109u, 210u, 211u, 310u})
+    for (unsigned id : {cmSave, cmSaveAs, cmExport, cmMovieInfo, cmDeleteBefore, cmDeleteAfter, cmMovieOptions})
         EXPECT_FALSE(grayed(id)) << id;
 }
 
@@ -104,9 +104,9 @@ TEST_F(FileCommands, EnglishOpenUsesItsTemplate)
 {
     start(p::DisplayMode::rgb565, "enu");
     host.answerFileDialog(std::nullopt);
-    command(102);
+    command(cmOpen);
     ASSERT_EQ(host.fileDialogs.size(), 1u);
-    EXPECT_EQ(host.fileDialogs[0].templateNumber, 3002);
+    EXPECT_EQ(host.fileDialogs[0].templateNumber, openFileDialogEnglish);
     EXPECT_EQ(host.fileDialogs[0].caption, "Open file...");
     EXPECT_EQ(window().currentMovie(), nullptr);
 }
@@ -126,7 +126,7 @@ TEST_P(OpenVersion, LoadsWithItsNotes)
 {
     const VersionCase& c = GetParam();
     start();
-    command(311); // synchronous play on
+    command(cmSynchronousPlay); // synchronous play on
     open(write(c.file));
     EXPECT_EQ(boxTexts(), c.boxes);
     ASSERT_NE(window().currentMovie(), nullptr);
@@ -158,10 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileCommands, Version0SwitchesSynchronousPlayOffAndKeepsItsOffsetsInMemory)
 {
     start();
-    command(311);
+    command(cmSynchronousPlay);
     open(write(version0(80, 120, 25, 480000)));
     EXPECT_EQ(window().playsSynchronously(), 0);
-    EXPECT_FALSE(checked(311));
+    EXPECT_FALSE(checked(cmSynchronousPlay));
     EXPECT_EQ(window().movieHeader().fileVersion, 0);
     EXPECT_EQ(std::uint32_t{window().movieHeader().dataLength}, 480000u);
     EXPECT_EQ(std::uint32_t{window().movieHeader().dataOffset}, 608u);
@@ -262,9 +262,9 @@ TEST_F(FileCommands, SaveRoundTripsByteForByte)
     host.answerFileDialog(target);
     {
         p::ScopedFixedDateTime now({2026, 12, 21, 10, 11, 12});
-        command(104);
+        command(cmSaveAs);
     }
-    ASSERT_EQ(host.fileDialogs.back().templateNumber, 3003);
+    ASSERT_EQ(host.fileDialogs.back().templateNumber, saveFileDialogGerman);
     EXPECT_EQ(host.fileDialogs.back().wildcard, "*.flm");
     EXPECT_TRUE(host.fileDialogs.back().save);
     EXPECT_TRUE(host.boxes.empty());
@@ -281,10 +281,10 @@ TEST_F(FileCommands, SaveRoundTripsByteForByte)
     EXPECT_EQ(std::uint16_t{written.recordedDate}, packDate(1993, 6, 9));
     EXPECT_EQ(window().movieFileName(), target);
     EXPECT_EQ(window().title(), "Zentavio v1.0 - out.flm (160x120x25)");
-    EXPECT_FALSE(grayed(103));
+    EXPECT_FALSE(grayed(cmSave));
 
     // Saved again and opened, it is the same movie.
-    command(103);
+    command(cmSave);
     host.answerBoxes({p::idYes});
     open(target);
     EXPECT_EQ(window().currentMovie()->frameCount(), 25);
@@ -297,7 +297,7 @@ TEST_F(FileCommands, SavingAnOldOrOddFileWritesTheCurrentLayout)
     open(write(version1(64, 48, 3, 77, 1, 700)));
     const std::string target = (folder / "re.flm");
     host.answerFileDialog(target);
-    command(104);
+    command(cmSaveAs);
     const auto out = test::readBytes(target);
     ASSERT_EQ(out.size(), 608u + 3u * 64 * 48);
     MovieHeader written;
@@ -310,7 +310,7 @@ TEST_F(FileCommands, SavingAnOldOrOddFileWritesTheCurrentLayout)
     open(write(version0(32, 48, 2, 2 * 64 * 48), "old.flm"));
     host.answerFileDialog(target);
     host.answerBoxes({p::idYes});
-    command(104);
+    command(cmSaveAs);
     std::memcpy(&written, test::readBytes(target).data(), sizeof written);
     EXPECT_EQ(written.fileVersion, 1);
     EXPECT_EQ(window().movieHeader().fileVersion, 1) << "saved, the movie is of the current version";
@@ -326,7 +326,7 @@ TEST_F(FileCommands, SaveAsAsksBeforeOverwritingAFileOrADirectory)
         host.boxes.clear();
         host.answerFileDialog(target);
         host.answerBoxes({p::idNo});
-        command(104);
+        command(cmSaveAs);
         ASSERT_EQ(host.boxes.size(), 1u) << target;
         EXPECT_EQ(host.boxes[0].text, "Datei existiert bereits. Überschreiben?");
         EXPECT_EQ(host.boxes[0].caption, "Man beachte...");
@@ -342,7 +342,7 @@ TEST_F(FileCommands, SaveIntoADirectoryNameIsRefused)
     open(write(version1(64, 48, 3)));
     host.answerFileDialog(folder.path());
     host.answerBoxes({p::idYes});
-    command(104);
+    command(cmSaveAs);
     EXPECT_EQ(host.boxes.back().text, "Zugriff verweigert!");
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
 }
@@ -358,7 +358,7 @@ TEST_F(FileCommands, SaveBeyondTheFileSizeLimitSaysTheDiskIsFullAndKeepsEverythi
         open(path);
         const FrameStore* movie = window().currentMovie();
         host.boxes.clear();
-        command(103);
+        command(cmSave);
         const bool box = host.boxes.size() == 1 && host.boxes[0].text == "Diskette/Platte/Medium voll!";
         const bool kept = window().currentMovie() == movie && movie->frameCount() == 4 && frameByte(1) == 8 && frameByte(4) == 32;
         return box && kept ? 0 : 1;
@@ -377,16 +377,16 @@ TEST_F(FileCommands, SaveIntoAFolderThatTakesNoNewFileWritesInPlace)
     std::filesystem::create_directory(folder / "shared");
     const std::string path = write(version1(64, 48, 3), "shared/movie.flm");
     open(path);
-    command(211); // the frames after the first are cut away
+    command(cmDeleteAfter); // the frames after the first are cut away
     test::RefusedOpens refusals({folder / "shared", EACCES, EACCES, ""});
     host.boxes.clear();
-    command(103);
+    command(cmSave);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(test::readBytes(path).size(), 608u + 64 * 48) << "the shorter movie, not the old file's end";
     EXPECT_EQ(test::TempDir::namesIn(folder / "shared"), std::set<std::string>{"movie.flm"});
 
     host.answerFileDialog(folder / "shared/other.flm");
-    command(104);
+    command(cmSaveAs);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Zugriff verweigert!");
     EXPECT_EQ(test::TempDir::namesIn(folder / "shared"), std::set<std::string>{"movie.flm"});
@@ -404,7 +404,7 @@ TEST_F(FileCommands, LongPathsAreKeptWhole)
     test::writeBytes(path, version1(64, 48, 2));
     open(path);
     EXPECT_EQ(window().movieFileName(), path);
-    command(103);
+    command(cmSave);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_TRUE(std::filesystem::exists(path));
 }
@@ -413,10 +413,10 @@ TEST_F(FileCommands, CommandsWaitWhilePlayingOrViewing)
 {
     start();
     open(write(version1(64, 48, 3)));
-    command(303);
+    command(cmPlay);
     tick();
     const auto dialogs = host.fileDialogs.size();
-    for (unsigned id : {102u, 103u, 104u})
+    for (unsigned id : {cmOpen, cmSave, cmSaveAs})
         command(id);
     EXPECT_EQ(host.fileDialogs.size(), dialogs);
 }
@@ -485,20 +485,20 @@ TEST_F(FileCommands, DropsAreIgnoredWhereOpenCannotBeChosen)
     // While a dialog runs the window beneath it takes no drop.
     bool taken = true;
     host.answerDialog([&](p::Dialog&) { taken = host.dropFiles(window(), {movie}); });
-    command(999);
+    command(cmAbout);
     EXPECT_FALSE(taken);
     EXPECT_EQ(window().currentMovie(), nullptr);
 
     // While a playback or the live view runs, as Open waits for Stop.
     giveMovie(32, 24, 4);
-    for (unsigned transport : {303u, 305u}) {
+    for (unsigned transport : {cmPlay, cmView}) {
         command(transport);
         tick();
         ASSERT_TRUE(host.dropFiles(window(), {movie}));
         pump();
         EXPECT_EQ(window().movieFileName(), RecorderWindow::unnamedFile) << transport;
         EXPECT_TRUE(host.boxes.empty()) << transport;
-        command(304);
+        command(cmStop);
         tick(2);
     }
 }

@@ -30,7 +30,7 @@ TEST_F(Recording, FillsEveryFrameFromTheCardAndMeasuresTheRun)
     movie.setPosition(4);
     const std::uint64_t before = host.clock().microseconds();
     p::ScopedFixedDateTime now({1993, 6, 9, 14, 35, 58});
-    command(306);
+    command(cmRecord);
     // 12.5 frames a second: one sync period a frame, 40 ms at 25 Hz, ten frames and two warm-ups.
     const std::uint64_t took = host.clock().microseconds() - before;
     EXPECT_GE(took, 11u * 40'000);
@@ -55,12 +55,12 @@ TEST_F(Recording, SlowerRatesWaitForFurtherSyncEdges)
     start();
     giveMovie(8, 8, 4);
     runMovieOptions([](platform::Dialog& d) {
-        d.item(136)->userClick(); // one frame a second
+        d.item(movieOptions::rate1Button)->userClick(); // one frame a second
         d.userAccept();
     });
     ASSERT_FLOAT_EQ(window().recordingRate(), 1.0f);
     const std::uint64_t before = host.clock().microseconds();
-    command(306);
+    command(cmRecord);
     // 25 periods a frame.
     EXPECT_GE(host.clock().microseconds() - before, 4u * 25 * 40'000);
     EXPECT_NEAR(window().currentMovie()->length(), 400, 8);
@@ -70,7 +70,7 @@ TEST_F(Recording, OneFrameMovie)
 {
     start();
     FrameStore& movie = giveMovie(8, 8, 1);
-    command(306);
+    command(cmRecord);
     EXPECT_NEAR(movie.length(), 4, 2);
 }
 
@@ -78,10 +78,10 @@ TEST_F(Recording, LiveViewPausesAndResumesWithItsBuffers)
 {
     start();
     giveMovie(64, 48, 3);
-    command(305);
+    command(cmView);
     tick();
     const auto blocks = p::liveBlockCount();
-    command(306);
+    command(cmRecord);
     EXPECT_EQ(window().isViewing(), 1);
     EXPECT_EQ(window().buttonPressed(buttonView), 1);
     EXPECT_EQ(window().viewStepState(), StepState::running) << "its buffers kept through the recording";
@@ -95,9 +95,9 @@ TEST_F(Recording, PlaybackStopsAndDoesNotResume)
 {
     start();
     FrameStore& movie = giveMovie(64, 48, 5);
-    command(303);
+    command(cmPlay);
     tick(2);
-    command(306);
+    command(cmRecord);
     EXPECT_EQ(window().isPlaying(), 0);
     tick(2);
     EXPECT_EQ(window().playStepState(), StepState::idle);
@@ -108,7 +108,7 @@ TEST_F(Recording, WithoutMovieOnlyTheButtonFlashes)
 {
     start();
     const auto presented = host.presented.size();
-    command(306);
+    command(cmRecord);
     EXPECT_EQ(window().buttonPressed(buttonRec), 0);
     EXPECT_GE(host.presented.size(), presented + 2) << "shown pressed, then released";
     EXPECT_EQ(window().counterControl()->text(), "000/000");
@@ -119,7 +119,7 @@ TEST_F(Recording, NoSpareBufferIsReported)
     start();
     giveMovie(8, 8, 2);
     p::ScopedMemoryLimit limit(1000);
-    command(306);
+    command(cmRecord);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Kein Speicherhandle mehr frei oder zuwenig Speicher!");
 }

@@ -45,23 +45,23 @@ TEST_P(TransportTransition, LeavesTheFlags)
 
 INSTANTIATE_TEST_SUITE_P(
     Transitions, TransportTransition,
-    ::testing::Values(TransitionCase{"PlayFromIdle", {}, 303, {1, 0, 1, 0}},
-                      TransitionCase{"ViewFromIdle", {}, 305, {0, 1, 0, 1}},
-                      TransitionCase{"PlayWhilePlayingStops", {303}, 303, {0, 0, 0, 0}},
-                      TransitionCase{"ViewWhileViewingStops", {305}, 305, {0, 0, 0, 0}},
-                      TransitionCase{"PlayWhileViewingStopsTheView", {305}, 303, {0, 0, 0, 0}},
-                      TransitionCase{"ViewWhilePlayingStops", {303}, 305, {0, 0, 0, 0}},
-                      TransitionCase{"StopWhilePlaying", {303}, 304, {0, 0, 0, 0}},
-                      TransitionCase{"RewindWhilePlayingStops", {303}, 301, {0, 0, 0, 0}},
-                      TransitionCase{"ForwardWhilePlayingStops", {303}, 302, {0, 0, 0, 0}},
-                      TransitionCase{"PlayWhileWindingDownStartsAgain", {303, 304}, 303, {1, 0, 1, 0}},
-                      TransitionCase{"ViewWhileWindingDownStartsAgain", {305, 304}, 305, {0, 1, 0, 1}}),
+    ::testing::Values(TransitionCase{"PlayFromIdle", {}, cmPlay, {1, 0, 1, 0}},
+                      TransitionCase{"ViewFromIdle", {}, cmView, {0, 1, 0, 1}},
+                      TransitionCase{"PlayWhilePlayingStops", {cmPlay}, cmPlay, {0, 0, 0, 0}},
+                      TransitionCase{"ViewWhileViewingStops", {cmView}, cmView, {0, 0, 0, 0}},
+                      TransitionCase{"PlayWhileViewingStopsTheView", {cmView}, cmPlay, {0, 0, 0, 0}},
+                      TransitionCase{"ViewWhilePlayingStops", {cmPlay}, cmView, {0, 0, 0, 0}},
+                      TransitionCase{"StopWhilePlaying", {cmPlay}, cmStop, {0, 0, 0, 0}},
+                      TransitionCase{"RewindWhilePlayingStops", {cmPlay}, cmRewind, {0, 0, 0, 0}},
+                      TransitionCase{"ForwardWhilePlayingStops", {cmPlay}, cmForward, {0, 0, 0, 0}},
+                      TransitionCase{"PlayWhileWindingDownStartsAgain", {cmPlay, cmStop}, cmPlay, {1, 0, 1, 0}},
+                      TransitionCase{"ViewWhileWindingDownStartsAgain", {cmView, cmStop}, cmView, {0, 1, 0, 1}}),
     [](const auto& which) { return std::string(which.param.name); });
 
 TEST_F(Transport, PlayWithoutMovieActsAsStop)
 {
     start();
-    command(303);
+    command(cmPlay);
     EXPECT_EQ(flagsOf(window()), (Flags{0, 0, 0, 0}));
     EXPECT_FALSE(p::timerRunning(&window(), 1));
 }
@@ -70,10 +70,10 @@ TEST_F(Transport, RewindWhilePlayingKeepsThePosition)
 {
     start();
     FrameStore& movie = giveMovie(8, 8, 10);
-    command(303);
+    command(cmPlay);
     tick(4);
     const auto position = movie.position();
-    command(301);
+    command(cmRewind);
     EXPECT_EQ(movie.position(), position);
     EXPECT_EQ(window().buttonPressed(buttonRew), 0);
 }
@@ -82,11 +82,11 @@ TEST_F(Transport, RewindAndForwardMoveAndShow)
 {
     start();
     FrameStore& movie = giveMovie(8, 8, 20);
-    command(302);
+    command(cmForward);
     EXPECT_EQ(movie.position(), 20);
     EXPECT_EQ(window().counterControl()->text(), "020/020");
     EXPECT_EQ(window().positionBarControl()->position(), 20);
-    command(301);
+    command(cmRewind);
     EXPECT_EQ(movie.position(), 1);
     EXPECT_EQ(window().counterControl()->text(), "001/020");
 }
@@ -96,7 +96,7 @@ TEST_F(Transport, ButtonsShowPressedBeforeTheCommandGoesOn)
     start();
     giveMovie(8, 8, 20);
     const auto before = host.presented.size();
-    command(302);
+    command(cmForward);
     // Pressed and released: the button strip was shown twice, at once each time.
     int strips = 0;
     for (std::size_t i = before; i < host.presented.size(); ++i)
@@ -110,9 +110,9 @@ TEST_F(Transport, StopWindsDownOverTwoTimerMessages)
 {
     start();
     giveMovie(8, 8, 5);
-    command(305);
+    command(cmView);
     tick();
-    command(304);
+    command(cmStop);
     EXPECT_TRUE(p::timerRunning(&window(), 1));
     tick();
     EXPECT_TRUE(p::timerRunning(&window(), 1)) << "the first message lets the step release its buffers";
@@ -139,7 +139,7 @@ TEST_F(Transport, PositionBarMovedDuringPlaybackContinuesFromThere)
 {
     start();
     FrameStore& movie = giveMovie(8, 8, 20);
-    command(303);
+    command(cmPlay);
     tick(3);
     window().positionBarControl()->userScroll(p::sbThumbTrack, 15);
     window().positionBarControl()->userScroll(p::sbEndScroll);
@@ -152,7 +152,7 @@ TEST_F(Transport, PositionBarMovedDuringPlaybackContinuesFromThere)
 TEST_F(Transport, NothingMovesOnAnUnsupportedDisplay)
 {
     start(p::DisplayMode::indexed8);
-    for (unsigned id : {301u, 302u, 303u, 304u, 305u, 306u}) {
+    for (unsigned id : {cmRewind, cmForward, cmPlay, cmStop, cmView, cmRecord}) {
         command(id);
         EXPECT_EQ(flagsOf(window()), (Flags{0, 0, 0, 0})) << id;
         for (int b = 0; b < buttonCount; ++b)
@@ -166,7 +166,7 @@ TEST_F(Transport, NoFreeTimerIsReportedAndStopResets)
     start();
     giveMovie(8, 8, 5);
     p::setTimerLimit(0);
-    command(303);
+    command(cmPlay);
     ASSERT_FALSE(host.boxes.empty());
     EXPECT_EQ(host.boxes.back().text, "Es ist kein Windowstimer mehr frei!");
     EXPECT_EQ(host.boxes.back().caption, "Es tut mir leid, ein Fehler ist aufgetreten");
@@ -174,7 +174,7 @@ TEST_F(Transport, NoFreeTimerIsReportedAndStopResets)
     EXPECT_EQ(flagsOf(window()), (Flags{1, 0, 1, 0}));
     tick(3);
     EXPECT_EQ(window().playStepState(), StepState::idle) << "nothing moves";
-    command(304);
+    command(cmStop);
     EXPECT_EQ(flagsOf(window()), (Flags{0, 0, 0, 0}));
 }
 
@@ -186,7 +186,8 @@ TEST_F(Transport, WhileViewingRewindMovesThePositionButLeavesThePicture)
     FrameStore& movie = giveMovie(8, 8, 20);
     movie.setPosition(10);
     runMovieOptions([](p::Dialog& d) {
-        for (auto [bar, position] : {std::pair{112, 48}, std::pair{111, 288}}) {
+        for (auto [bar, position] :
+             {std::pair{movieOptions::viewWidthBarId, 48}, std::pair{movieOptions::viewHeightBarId, 288}}) {
             d.item(bar)->userScroll(p::sbThumbTrack, position);
             d.item(bar)->userScroll(p::sbEndScroll);
         }
@@ -194,11 +195,11 @@ TEST_F(Transport, WhileViewingRewindMovesThePositionButLeavesThePicture)
     });
     ASSERT_EQ(window().liveStore()->width(), 384);
     ASSERT_EQ(window().liveStore()->height(), 288);
-    command(305);
+    command(cmView);
     tick();
     std::vector<std::uint8_t> before(384 * 288 * 2);
     p::getBitmapBits(window().liveStore()->bitmap(), static_cast<std::uint32_t>(before.size()), before.data());
-    command(301);
+    command(cmRewind);
     window().positionBarControl()->userScroll(p::sbTop);
     window().positionBarControl()->userScroll(p::sbEndScroll);
     std::vector<std::uint8_t> after(before.size());
@@ -207,7 +208,7 @@ TEST_F(Transport, WhileViewingRewindMovesThePositionButLeavesThePicture)
     EXPECT_EQ(after, before);
     EXPECT_EQ(window().counterControl()->text(), "VIEWING");
     EXPECT_EQ(window().positionBarControl()->position(), 1);
-    command(302);
+    command(cmForward);
     EXPECT_EQ(movie.position(), 20);
     EXPECT_EQ(window().positionBarControl()->position(), 20);
 }

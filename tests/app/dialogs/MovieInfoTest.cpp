@@ -25,21 +25,22 @@ TEST_F(MovieInfo, ShowsTheMoviesFacts)
         std::strcpy(h.information, "Zeile 1\r\nZeile 2");
     });
     host.answerDialog([](p::Dialog& d) {
-        EXPECT_EQ(d.itemText(101), "NONAME.FLM");
-        EXPECT_EQ(d.itemText(102), "09.06.1993, 14:32:10");
-        EXPECT_EQ(d.itemText(103), "10.06.1993, 08:05:58");
-        EXPECT_EQ(d.itemText(104), "12.3");
-        EXPECT_EQ(d.itemText(105), "25");
-        EXPECT_EQ(d.itemText(106), "160 x 120");
-        EXPECT_EQ(d.itemText(107), "1.0");
-        EXPECT_EQ(d.itemText(109), "Müller");
-        EXPECT_EQ(d.itemText(110), "Velmaro");
-        EXPECT_EQ(d.itemText(108), "Zeile 1\r\nZeile 2");
-        for (int id : {102, 103, 108, 109, 110})
+        EXPECT_EQ(d.itemText(movieInfo::fileNameText), "NONAME.FLM");
+        EXPECT_EQ(d.itemText(movieInfo::recordedText), "09.06.1993, 14:32:10");
+        EXPECT_EQ(d.itemText(movieInfo::changedText), "10.06.1993, 08:05:58");
+        EXPECT_EQ(d.itemText(movieInfo::lengthText), "12.3");
+        EXPECT_EQ(d.itemText(movieInfo::framesText), "25");
+        EXPECT_EQ(d.itemText(movieInfo::formatText), "160 x 120");
+        EXPECT_EQ(d.itemText(movieInfo::versionText), "1.0");
+        EXPECT_EQ(d.itemText(movieInfo::authorField), "Müller");
+        EXPECT_EQ(d.itemText(movieInfo::companyField), "Velmaro");
+        EXPECT_EQ(d.itemText(movieInfo::informationField), "Zeile 1\r\nZeile 2");
+        for (int id : {movieInfo::recordedText, movieInfo::changedText, movieInfo::informationField,
+                       movieInfo::authorField, movieInfo::companyField})
             EXPECT_TRUE(d.item(id)->enabled()) << id;
         d.userCancel();
     });
-    command(109);
+    command(cmMovieInfo);
     EXPECT_EQ(host.dialogs.back(), "MOVIEINFO_D");
 }
 
@@ -48,12 +49,12 @@ TEST_F(MovieInfo, OkStoresTheTextsCutToTheirFields)
     start();
     giveMovie(8, 8, 1);
     host.answerDialog([](p::Dialog& d) {
-        d.item(109)->userEdit(std::string(31, 'a'));
-        d.item(110)->userEdit("Größe & Söhne");
-        d.item(108)->userEdit(std::string(511, 'i'));
+        d.item(movieInfo::authorField)->userEdit(std::string(31, 'a'));
+        d.item(movieInfo::companyField)->userEdit("Größe & Söhne");
+        d.item(movieInfo::informationField)->userEdit(std::string(511, 'i'));
         d.userAccept();
     });
-    command(109);
+    command(cmMovieInfo);
     const MovieHeader& h = window().movieHeader();
     EXPECT_EQ(headerText(h.author), std::string(30, 'a'));
     EXPECT_EQ(headerText(h.company), "Gr\xf6\xdf" "e & S\xf6hne") << "kept in the file's character set";
@@ -65,10 +66,10 @@ TEST_F(MovieInfo, EscapeLeavesTheTexts)
     start();
     giveMovie(8, 8, 1, RecorderWindow::unnamedFile, [](MovieHeader& h) { std::strcpy(h.author, "before"); });
     host.answerDialog([](p::Dialog& d) {
-        d.item(109)->userEdit("after");
+        d.item(movieInfo::authorField)->userEdit("after");
         d.userCancel();
     });
-    command(109);
+    command(cmMovieInfo);
     EXPECT_EQ(headerText(window().movieHeader().author), "before");
 }
 
@@ -80,16 +81,17 @@ TEST_F(MovieInfo, OldFileVersionShowsUndefined)
         std::strcpy(h.information, "left over");
     });
     host.answerDialog([](p::Dialog& d) {
-        EXPECT_EQ(d.itemText(107), "0.0");
-        for (int id : {109, 110, 102, 103}) {
+        EXPECT_EQ(d.itemText(movieInfo::versionText), "0.0");
+        for (int id :
+             {movieInfo::authorField, movieInfo::companyField, movieInfo::recordedText, movieInfo::changedText}) {
             EXPECT_EQ(d.itemText(id), "undefined") << id;
             EXPECT_FALSE(d.item(id)->enabled()) << id;
         }
-        EXPECT_EQ(d.itemText(108), "");
-        EXPECT_FALSE(d.item(108)->enabled());
+        EXPECT_EQ(d.itemText(movieInfo::informationField), "");
+        EXPECT_FALSE(d.item(movieInfo::informationField)->enabled());
         d.userAccept();
     });
-    command(109);
+    command(cmMovieInfo);
     EXPECT_EQ(headerText(window().movieHeader().author), "undefined");
     EXPECT_EQ(headerText(window().movieHeader().company), "undefined");
     EXPECT_EQ(headerText(window().movieHeader().information), "");
@@ -100,22 +102,22 @@ TEST_F(MovieInfo, LengthOfZero)
     start();
     giveMovie(8, 8, 1, RecorderWindow::unnamedFile, [](MovieHeader& h) { h.movieLength = 0; });
     host.answerDialog([](p::Dialog& d) {
-        EXPECT_EQ(d.itemText(104), "0.0");
+        EXPECT_EQ(d.itemText(movieInfo::lengthText), "0.0");
         d.userCancel();
     });
-    command(109);
+    command(cmMovieInfo);
 }
 
 TEST_F(MovieInfo, AboutBoxShowsTheVersionLineInBothLanguages)
 {
     start();
-    for (unsigned language : {401u, 402u}) {
+    for (unsigned language : {cmGerman, cmEnglish}) {
         command(language);
         host.answerDialog([](p::Dialog& d) {
-            EXPECT_EQ(d.itemText(101), "Zentavio v1.0 Jun 09 1993");
+            EXPECT_EQ(d.itemText(aboutBox::versionText), "Zentavio v1.0 Jun 09 1993");
             d.userAccept();
         });
-        command(999);
+        command(cmAbout);
     }
     ASSERT_EQ(host.dialogs.size(), 2u);
     EXPECT_EQ(host.dialogs[0], "INFO_D");

@@ -46,21 +46,21 @@ TEST_F(MovieOptions, OpensWithoutMovieWithTheRecordingControlsOff)
     bool ran = false;
     runOptions([&](p::Dialog& d) {
         ran = true;
-        EXPECT_EQ(d.itemText(102), "0");
-        EXPECT_EQ(d.itemText(101), "0");
-        EXPECT_EQ(d.itemText(142), "0");
-        EXPECT_EQ(d.itemText(114), "160");
-        EXPECT_EQ(d.itemText(113), "120");
-        EXPECT_EQ(d.itemText(141), "0");
-        EXPECT_EQ(d.item(104)->position(), 1) << "at its lowest";
-        EXPECT_EQ(d.item(103)->position(), 8);
-        EXPECT_EQ(d.item(112)->position(), 20);
-        EXPECT_EQ(d.item(111)->position(), 120);
-        EXPECT_FALSE(d.item(104)->enabled());
-        EXPECT_FALSE(d.item(103)->enabled());
-        EXPECT_FALSE(d.item(120)->enabled());
-        EXPECT_TRUE(d.item(112)->enabled());
-        EXPECT_TRUE(d.isButtonChecked(132)) << "12.5 frames a second";
+        EXPECT_EQ(d.itemText(movieOptions::recordWidthText), "0");
+        EXPECT_EQ(d.itemText(movieOptions::recordHeightText), "0");
+        EXPECT_EQ(d.itemText(movieOptions::frameCountField), "0");
+        EXPECT_EQ(d.itemText(movieOptions::viewWidthText), "160");
+        EXPECT_EQ(d.itemText(movieOptions::viewHeightText), "120");
+        EXPECT_EQ(d.itemText(movieOptions::estimateText), "0");
+        EXPECT_EQ(d.item(movieOptions::recordWidthBarId)->position(), 1) << "at its lowest";
+        EXPECT_EQ(d.item(movieOptions::recordHeightBarId)->position(), 8);
+        EXPECT_EQ(d.item(movieOptions::viewWidthBarId)->position(), 20);
+        EXPECT_EQ(d.item(movieOptions::viewHeightBarId)->position(), 120);
+        EXPECT_FALSE(d.item(movieOptions::recordWidthBarId)->enabled());
+        EXPECT_FALSE(d.item(movieOptions::recordHeightBarId)->enabled());
+        EXPECT_FALSE(d.item(movieOptions::equalValuesBox)->enabled());
+        EXPECT_TRUE(d.item(movieOptions::viewWidthBarId)->enabled());
+        EXPECT_TRUE(d.isButtonChecked(movieOptions::rate12_5Button)) << "12.5 frames a second";
         EXPECT_TRUE(p::timerRunning(&d, 1));
         d.userCancel();
     });
@@ -72,27 +72,27 @@ TEST_F(MovieOptions, TypedFrameCountIsPolled)
 {
     start();
     runOptions([&](p::Dialog& d) {
-        d.item(142)->userEdit("20");
-        EXPECT_FALSE(d.item(104)->enabled()) << "not before the poll";
+        d.item(movieOptions::frameCountField)->userEdit("20");
+        EXPECT_FALSE(d.item(movieOptions::recordWidthBarId)->enabled()) << "not before the poll";
         poll(d);
-        EXPECT_TRUE(d.item(104)->enabled());
-        EXPECT_TRUE(d.item(103)->enabled());
-        EXPECT_TRUE(d.item(120)->enabled());
-        d.item(142)->userEdit("0");
+        EXPECT_TRUE(d.item(movieOptions::recordWidthBarId)->enabled());
+        EXPECT_TRUE(d.item(movieOptions::recordHeightBarId)->enabled());
+        EXPECT_TRUE(d.item(movieOptions::equalValuesBox)->enabled());
+        d.item(movieOptions::frameCountField)->userEdit("0");
         poll(d);
-        EXPECT_FALSE(d.item(104)->enabled());
-        d.item(142)->userEdit("12");
+        EXPECT_FALSE(d.item(movieOptions::recordWidthBarId)->enabled());
+        d.item(movieOptions::frameCountField)->userEdit("12");
         poll(d);
-        d.item(142)->userEdit("");
+        d.item(movieOptions::frameCountField)->userEdit("");
         poll(d);
-        EXPECT_TRUE(d.item(104)->enabled()) << "clearing the field disables nothing";
+        EXPECT_TRUE(d.item(movieOptions::recordWidthBarId)->enabled()) << "clearing the field disables nothing";
         EXPECT_EQ(static_cast<MovieOptionsDialog&>(d).frameCount, 0);
-        d.item(142)->userEdit("12a");
+        d.item(movieOptions::frameCountField)->userEdit("12a");
         poll(d);
-        EXPECT_EQ(d.itemText(142), "0") << "an invalid text is replaced";
-        d.item(142)->userEdit("70000");
+        EXPECT_EQ(d.itemText(movieOptions::frameCountField), "0") << "an invalid text is replaced";
+        d.item(movieOptions::frameCountField)->userEdit("70000");
         poll(d);
-        EXPECT_EQ(d.itemText(142), "0");
+        EXPECT_EQ(d.itemText(movieOptions::frameCountField), "0");
         d.userCancel();
     });
 }
@@ -108,7 +108,7 @@ TEST_F(MovieOptions, OkReadsACountTypedSinceTheLastPoll)
         giveMovie(64, 48, 5);
         host.answerBoxes({p::idYes});
         runOptions([&](p::Dialog& d) {
-            d.item(142)->userEdit(c.typed);
+            d.item(movieOptions::frameCountField)->userEdit(c.typed);
             d.userAccept();
         });
         // An empty field is a count of 0: the old movie is gone and no new one can be made.
@@ -136,14 +136,14 @@ TEST_F(MovieOptions, NewMovieOfTheChosenShape)
 {
     start();
     runOptions([&](p::Dialog& d) {
-        d.item(142)->userEdit("20");
+        d.item(movieOptions::frameCountField)->userEdit("20");
         poll(d);
-        scrollTo(d.item(104), 40);
-        scrollTo(d.item(103), 240);
-        EXPECT_EQ(d.itemText(102), "320");
-        EXPECT_EQ(d.itemText(101), "240");
-        EXPECT_EQ(d.itemText(141), "1536");
-        d.item(134)->userClick();
+        scrollTo(d.item(movieOptions::recordWidthBarId), 40);
+        scrollTo(d.item(movieOptions::recordHeightBarId), 240);
+        EXPECT_EQ(d.itemText(movieOptions::recordWidthText), "320");
+        EXPECT_EQ(d.itemText(movieOptions::recordHeightText), "240");
+        EXPECT_EQ(d.itemText(movieOptions::estimateText), "1536");
+        d.item(movieOptions::rate6_25Button)->userClick();
         d.userAccept();
     });
     ASSERT_NE(window().currentMovie(), nullptr);
@@ -157,8 +157,8 @@ TEST_F(MovieOptions, NewMovieOfTheChosenShape)
     EXPECT_EQ(std::uint32_t{window().movieHeader().dataLength}, 320u * 240 * 20);
     EXPECT_EQ(window().title(), "Zentavio v1.0 - NONAME.FLM (320x240x20)");
     EXPECT_EQ(window().positionBarControl()->rangeMaximum(), 20);
-    EXPECT_FALSE(grayed(104));
-    EXPECT_TRUE(grayed(103)) << "NONAME.FLM cannot be saved without a name";
+    EXPECT_FALSE(grayed(cmSaveAs));
+    EXPECT_TRUE(grayed(cmSave)) << "NONAME.FLM cannot be saved without a name";
 }
 
 TEST_F(MovieOptions, EqualValuesCouplesTheSizes)
@@ -166,13 +166,13 @@ TEST_F(MovieOptions, EqualValuesCouplesTheSizes)
     start();
     giveMovie(160, 120, 5);
     runOptions([&](p::Dialog& d) {
-        d.item(120)->userClick();
-        EXPECT_EQ(d.itemText(102), "160") << "the recording size takes the viewing size";
-        scrollTo(d.item(112), 24);
-        EXPECT_EQ(d.itemText(114), "192");
-        EXPECT_EQ(d.itemText(102), "192");
-        scrollTo(d.item(103), 144);
-        EXPECT_EQ(d.itemText(113), "144");
+        d.item(movieOptions::equalValuesBox)->userClick();
+        EXPECT_EQ(d.itemText(movieOptions::recordWidthText), "160") << "the recording size takes the viewing size";
+        scrollTo(d.item(movieOptions::viewWidthBarId), 24);
+        EXPECT_EQ(d.itemText(movieOptions::viewWidthText), "192");
+        EXPECT_EQ(d.itemText(movieOptions::recordWidthText), "192");
+        scrollTo(d.item(movieOptions::recordHeightBarId), 144);
+        EXPECT_EQ(d.itemText(movieOptions::viewHeightText), "144");
         d.userAccept();
     });
     EXPECT_TRUE(window().keepsValuesEqual());
@@ -186,9 +186,9 @@ TEST_F(MovieOptions, EqualValuesWithoutMovieLeavesTheZeros)
     Values values;
     values.equalValues = 1;
     runDialog(values, [&](p::Dialog& d) {
-        EXPECT_TRUE(d.isButtonChecked(120));
-        scrollTo(d.item(112), 10);
-        EXPECT_EQ(d.itemText(102), "0") << "a recording value of 0 is not coupled";
+        EXPECT_TRUE(d.isButtonChecked(movieOptions::equalValuesBox));
+        scrollTo(d.item(movieOptions::viewWidthBarId), 10);
+        EXPECT_EQ(d.itemText(movieOptions::recordWidthText), "0") << "a recording value of 0 is not coupled";
         d.userAccept();
     });
     EXPECT_EQ(values.recordWidth, 0);
@@ -200,15 +200,15 @@ TEST_F(MovieOptions, NewMovieAfterASavedOneIsNotOfferedForSave)
     start();
     giveMovie(64, 48, 2, "/films/saved.flm");
     window().updateMenuState(0);
-    ASSERT_FALSE(grayed(103));
+    ASSERT_FALSE(grayed(cmSave));
     host.answerBoxes({p::idYes});
     runOptions([&](p::Dialog& d) {
-        d.item(142)->userEdit("3");
+        d.item(movieOptions::frameCountField)->userEdit("3");
         poll(d);
         d.userAccept();
     });
     EXPECT_EQ(window().movieFileName(), "NONAME.FLM");
-    EXPECT_TRUE(grayed(103));
+    EXPECT_TRUE(grayed(cmSave));
 }
 
 TEST_F(MovieOptions, NoToTheQuestionKeepsTheMovieButTheRateAndView)
@@ -217,10 +217,10 @@ TEST_F(MovieOptions, NoToTheQuestionKeepsTheMovieButTheRateAndView)
     FrameStore& movie = giveMovie(160, 120, 5, "/films/keep.flm");
     host.answerBoxes({p::idNo});
     runOptions([&](p::Dialog& d) {
-        d.item(142)->userEdit("9");
+        d.item(movieOptions::frameCountField)->userEdit("9");
         poll(d);
-        d.item(131)->userClick();
-        scrollTo(d.item(112), 30);
+        d.item(movieOptions::rate25Button)->userClick();
+        scrollTo(d.item(movieOptions::viewWidthBarId), 30);
         d.userAccept();
     });
     ASSERT_EQ(host.boxes.size(), 1u);
@@ -237,9 +237,9 @@ TEST_F(MovieOptions, CancelKeepsEverythingButRebuildsTheViewStore)
     FrameStore& movie = giveMovie(160, 120, 5);
     window().liveStore()->setOriginX(0);
     runOptions([&](p::Dialog& d) {
-        d.item(142)->userEdit("9");
+        d.item(movieOptions::frameCountField)->userEdit("9");
         poll(d);
-        d.item(136)->userClick();
+        d.item(movieOptions::rate1Button)->userClick();
         d.userCancel();
     });
     EXPECT_EQ(window().currentMovie(), &movie);
@@ -257,12 +257,15 @@ TEST_F(MovieOptions, RateButtonFollowsTheRate)
         float afterOk;
     };
     start();
-    for (const Case& c : {Case{25.0f, 131, 25.0f}, Case{12.5f, 132, 12.5f}, Case{25.0f / 3.0f, 133, 25.0f / 3.0f},
-                          Case{6.25f, 134, 6.25f}, Case{3.0f, 135, 3.0f}, Case{1.0f, 136, 1.0f}, Case{7.0f, 136, 1.0f}}) {
+    using namespace movieOptions;
+    for (const Case& c : {Case{25.0f, rate25Button, 25.0f}, Case{12.5f, rate12_5Button, 12.5f},
+                          Case{25.0f / 3.0f, rate8_33Button, 25.0f / 3.0f}, Case{6.25f, rate6_25Button, 6.25f},
+                          Case{3.0f, rate3Button, 3.0f}, Case{1.0f, rate1Button, 1.0f},
+                          Case{7.0f, rate1Button, 1.0f}}) {
         Values values;
         values.frameRate = c.rate;
         runDialog(values, [&](p::Dialog& d) {
-            for (int id = 131; id <= 136; ++id)
+            for (int id = rate25Button; id <= rate1Button; ++id)
                 EXPECT_EQ(d.isButtonChecked(id), id == c.button) << c.rate << " " << id;
             d.userAccept();
         });
@@ -275,8 +278,8 @@ TEST_F(MovieOptions, AWidthThatIsNoMultipleOf8IsShownAsItIs)
     start();
     giveMovie(100, 48, 2);
     runOptions([&](p::Dialog& d) {
-        EXPECT_EQ(d.itemText(102), "100");
-        EXPECT_EQ(d.item(104)->position(), 12);
+        EXPECT_EQ(d.itemText(movieOptions::recordWidthText), "100");
+        EXPECT_EQ(d.item(movieOptions::recordWidthBarId)->position(), 12);
         d.userCancel();
     });
 }
@@ -289,10 +292,10 @@ TEST_F(MovieOptions, MovieThatDoesNotFitLeavesNoMovie)
     {
         p::ScopedMemoryLimit limit(1'000'000);
         runOptions([&](p::Dialog& d) {
-            d.item(142)->userEdit("500");
+            d.item(movieOptions::frameCountField)->userEdit("500");
             poll(d);
-            scrollTo(d.item(104), 48);
-            scrollTo(d.item(103), 288);
+            scrollTo(d.item(movieOptions::recordWidthBarId), 48);
+            scrollTo(d.item(movieOptions::recordHeightBarId), 288);
             d.userAccept();
         });
     }
@@ -309,11 +312,12 @@ TEST_F(MovieOptions, AllFreeMemoryAsksForAsManyFramesAsFit)
     start();
     p::ScopedMemoryLimit limit(1'200'000);
     runOptions([&](p::Dialog& d) {
-        d.item(142)->userEdit("32767");
+        d.item(movieOptions::frameCountField)->userEdit("32767");
         poll(d);
-        scrollTo(d.item(104), 20);
-        scrollTo(d.item(103), 120);
-        EXPECT_EQ(d.itemText(141), std::to_string(MovieOptionsDialog::memoryEstimate(32767, 160, 120)));
+        scrollTo(d.item(movieOptions::recordWidthBarId), 20);
+        scrollTo(d.item(movieOptions::recordHeightBarId), 120);
+        EXPECT_EQ(d.itemText(movieOptions::estimateText),
+                  std::to_string(MovieOptionsDialog::memoryEstimate(32767, 160, 120)));
         d.userAccept();
     });
     ASSERT_NE(window().currentMovie(), nullptr);
@@ -324,11 +328,11 @@ TEST_F(MovieOptions, NewRunsTheOptionsButNotWhileViewing)
 {
     start();
     host.answerDialog([](p::Dialog& d) { d.userCancel(); });
-    command(101);
+    command(cmNew);
     EXPECT_EQ(host.dialogs.size(), 1u);
-    command(305);
+    command(cmView);
     tick();
-    command(101);
+    command(cmNew);
     EXPECT_EQ(host.dialogs.size(), 1u);
 }
 

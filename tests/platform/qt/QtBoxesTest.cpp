@@ -11,6 +11,7 @@
 #include "QtPrinting.h"
 #include "DemoWindow.h"
 #include "TestResources.h"
+#include "resources/Ids.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/Host.h"
 #include "platform/user/Messages.h"
@@ -122,7 +123,7 @@ protected:
 TEST_F(QtFileDialogTest, OpenDialogShowsTheTemplatesLabelsAndTheWildcard)
 {
     QFileDialog dialog;
-    configureFileDialog(dialog, fileDialogSetup({findDialog(3002), "*.flm", false}, "/tmp"));
+    configureFileDialog(dialog, fileDialogSetup({findDialog(openFileDialogEnglish), "*.flm", false}, "/tmp"));
     EXPECT_EQ(dialog.windowTitle(), "Open file...");
     EXPECT_EQ(dialog.labelText(QFileDialog::FileName), "File&name:");
     EXPECT_EQ(dialog.labelText(QFileDialog::LookIn), "Directory:");
@@ -156,7 +157,7 @@ TEST_F(QtFileDialogTest, BufferGivesDirectoryFiltersOrFileName)
         {"", "/work", {"*"}, "", ""},
     };
     for (const Case& c : cases) {
-        const FileDialogSetup setup = fileDialogSetup({findDialog(3004), c.buffer, true}, "/work");
+        const FileDialogSetup setup = fileDialogSetup({findDialog(saveFileDialogEnglish), c.buffer, true}, "/work");
         EXPECT_EQ(setup.directory, c.directory) << c.buffer;
         EXPECT_EQ(setup.nameFilters, c.filters) << c.buffer;
         EXPECT_EQ(setup.selectedFile, c.selected) << c.buffer;
@@ -167,7 +168,7 @@ TEST_F(QtFileDialogTest, BufferGivesDirectoryFiltersOrFileName)
 TEST_F(QtFileDialogTest, SaveDialogLeavesTheOverwriteQuestionToTheProgram)
 {
     QFileDialog dialog;
-    configureFileDialog(dialog, fileDialogSetup({findDialog(3004), "*.flm", true}, "/tmp"));
+    configureFileDialog(dialog, fileDialogSetup({findDialog(saveFileDialogEnglish), "*.flm", true}, "/tmp"));
     EXPECT_EQ(dialog.windowTitle(), "Save file as...");
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
@@ -192,7 +193,7 @@ TEST_F(QtFileDialogTest, SaveDialogLeavesTheOverwriteQuestionToTheProgram)
             modal->close();
     });
     const std::string path = dir.path().toStdString() + "/*.flm";
-    const auto chosen = host().fileDialog(nullptr, {findDialog(3004), path, true});
+    const auto chosen = host().fileDialog(nullptr, {findDialog(saveFileDialogEnglish), path, true});
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, existing.toStdString());
 }

@@ -29,7 +29,7 @@ class DemoDialog : public Dialog {
 public:
     explicit DemoDialog(std::function<void(DemoDialog&)> script) : Dialog(nullptr, "DEMODIALOG"), script_(std::move(script))
     {
-        bindNotification(401, [this](Message& m) {
+        bindNotification(demoBar, [this](Message& m) {
             if (m.lParam == sbEndScroll)
                 ++endScrolls;
         });
@@ -37,10 +37,10 @@ public:
 
     void setupWindow() override
     {
-        item(101)->setTextLimit(5);
-        setItemText(102, "one\r\ntwo");
-        item(401)->setRange(8, 288);
-        item(401)->setPosition(120);
+        item(demoName)->setTextLimit(5);
+        setItemText(demoNotes, "one\r\ntwo");
+        item(demoBar)->setRange(8, 288);
+        item(demoBar)->setPosition(120);
         // The script runs inside the dialog's own loop, as the user's actions would.
         QTimer::singleShot(0, [this] {
             script_(*this);
@@ -86,18 +86,18 @@ TEST_F(QtDialogTest, ItemsStandWhereTheTemplatePlacesThem)
             }
         }
         EXPECT_EQ(shown, resources.resources.demoDialog.controls.size());
-        EXPECT_EQ(d.widgetOf<QLineEdit>(101)->geometry(), QRect(88, 8, 192, 24));
-        EXPECT_NE(d.widgetOf<QPlainTextEdit>(102), nullptr);
-        EXPECT_NE(d.widgetOf<QRadioButton>(201), nullptr);
-        EXPECT_NE(d.widgetOf<QCheckBox>(301), nullptr);
-        EXPECT_EQ(d.widgetOf<QScrollBar>(401)->orientation(), Qt::Horizontal);
-        EXPECT_TRUE(d.widgetOf<QPushButton>(1)->isDefault());
-        EXPECT_FALSE(d.widgetOf<QPushButton>(2)->isDefault());
+        EXPECT_EQ(d.widgetOf<QLineEdit>(demoName)->geometry(), QRect(88, 8, 192, 24));
+        EXPECT_NE(d.widgetOf<QPlainTextEdit>(demoNotes), nullptr);
+        EXPECT_NE(d.widgetOf<QRadioButton>(demoRate25), nullptr);
+        EXPECT_NE(d.widgetOf<QCheckBox>(demoEqualValues), nullptr);
+        EXPECT_EQ(d.widgetOf<QScrollBar>(demoBar)->orientation(), Qt::Horizontal);
+        EXPECT_TRUE(d.widgetOf<QPushButton>(idOk)->isDefault());
+        EXPECT_FALSE(d.widgetOf<QPushButton>(idCancel)->isDefault());
         // The group box lies behind its radio buttons, which take the clicks in it.
-        const QRect radio = d.widgetOf<QRadioButton>(202)->geometry();
-        EXPECT_EQ(d.widget()->childAt(radio.center()), d.widgetOf<QRadioButton>(202));
+        const QRect radio = d.widgetOf<QRadioButton>(demoRate12_5)->geometry();
+        EXPECT_EQ(d.widget()->childAt(radio.center()), d.widgetOf<QRadioButton>(demoRate12_5));
         // The edit field that comes first has the focus.
-        EXPECT_EQ(d.widget()->focusWidget(), d.widgetOf<QLineEdit>(101));
+        EXPECT_EQ(d.widget()->focusWidget(), d.widgetOf<QLineEdit>(demoName));
     });
     EXPECT_EQ(dialog.execute(), -1);
 }
@@ -110,13 +110,13 @@ TEST_F(QtDialogTest, TextsShowMnemonicsAlignmentAndLiteralAmpersands)
             if (label->text() == "&Name:")
                 name = label;
         ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->buddy(), d.widgetOf<QLineEdit>(101));
+        EXPECT_EQ(name->buddy(), d.widgetOf<QLineEdit>(demoName));
         EXPECT_TRUE(name->alignment() & Qt::AlignRight);
-        auto* noPrefix = d.widgetOf<QLabel>(501);
+        auto* noPrefix = d.widgetOf<QLabel>(demoVersionText);
         EXPECT_EQ(noPrefix->text(), "x&y");
         EXPECT_EQ(noPrefix->buddy(), nullptr);
         EXPECT_TRUE(noPrefix->alignment() & Qt::AlignHCenter);
-        d.setItemText(501, "Zentavio v1.0 Jun 09 1993");
+        d.setItemText(demoVersionText, "Zentavio v1.0 Jun 09 1993");
         EXPECT_EQ(noPrefix->text(), "Zentavio v1.0 Jun 09 1993");
     });
     dialog.execute();
@@ -125,57 +125,57 @@ TEST_F(QtDialogTest, TextsShowMnemonicsAlignmentAndLiteralAmpersands)
 TEST_F(QtDialogTest, EditsReachTheModelWithinItsLimit)
 {
     DemoDialog dialog([&](DemoDialog& d) {
-        QLineEdit* name = d.widgetOf<QLineEdit>(101);
+        QLineEdit* name = d.widgetOf<QLineEdit>(demoName);
         EXPECT_EQ(name->maxLength(), 5);
         QTest::keyClicks(name, "Muster");
-        EXPECT_EQ(d.itemText(101), "Muste");
+        EXPECT_EQ(d.itemText(demoName), "Muste");
         EXPECT_EQ(name->text(), "Muste");
 
         // Multi-line fields keep CR LF between lines in the model and show plain lines.
-        QPlainTextEdit* info = d.widgetOf<QPlainTextEdit>(102);
+        QPlainTextEdit* info = d.widgetOf<QPlainTextEdit>(demoNotes);
         EXPECT_EQ(info->toPlainText(), "one\ntwo");
         info->moveCursor(QTextCursor::End);
         QTest::keyClick(info, Qt::Key_Return);
         QTest::keyClicks(info, "three");
-        EXPECT_EQ(d.itemText(102), "one\r\ntwo\r\nthree");
+        EXPECT_EQ(d.itemText(demoNotes), "one\r\ntwo\r\nthree");
         EXPECT_TRUE(d.running()); // Enter in a multi-line field is a new line
 
-        d.setItemText(101, "Firma");
+        d.setItemText(demoName, "Firma");
         EXPECT_EQ(name->text(), "Firma");
-        d.enableItem(101, false);
+        d.enableItem(demoName, false);
         EXPECT_FALSE(name->isEnabled());
     });
     dialog.execute();
-    EXPECT_EQ(dialog.itemText(101), "Firma");
+    EXPECT_EQ(dialog.itemText(demoName), "Firma");
 }
 
 TEST_F(QtDialogTest, ButtonsFollowTheModelsChecks)
 {
     DemoDialog dialog([&](DemoDialog& d) {
-        auto* r25 = d.widgetOf<QRadioButton>(201);
-        auto* r12 = d.widgetOf<QRadioButton>(202);
-        auto* equal = d.widgetOf<QCheckBox>(301);
+        auto* r25 = d.widgetOf<QRadioButton>(demoRate25);
+        auto* r12 = d.widgetOf<QRadioButton>(demoRate12_5);
+        auto* equal = d.widgetOf<QCheckBox>(demoEqualValues);
         EXPECT_FALSE(r25->autoExclusive());
         QTest::mouseClick(r25, Qt::LeftButton);
-        EXPECT_TRUE(d.isButtonChecked(201));
+        EXPECT_TRUE(d.isButtonChecked(demoRate25));
         QTest::mouseClick(r12, Qt::LeftButton);
-        EXPECT_FALSE(d.isButtonChecked(201));
-        EXPECT_TRUE(d.isButtonChecked(202));
+        EXPECT_FALSE(d.isButtonChecked(demoRate25));
+        EXPECT_TRUE(d.isButtonChecked(demoRate12_5));
         EXPECT_FALSE(r25->isChecked());
         EXPECT_TRUE(r12->isChecked());
         // A click on the checked radio button leaves it checked.
         QTest::mouseClick(r12, Qt::LeftButton);
         EXPECT_TRUE(r12->isChecked());
-        EXPECT_TRUE(d.isButtonChecked(202));
+        EXPECT_TRUE(d.isButtonChecked(demoRate12_5));
 
         QTest::mouseClick(equal, Qt::LeftButton);
-        EXPECT_TRUE(d.isButtonChecked(301));
+        EXPECT_TRUE(d.isButtonChecked(demoEqualValues));
         EXPECT_TRUE(equal->isChecked());
-        d.checkButton(301, false);
+        d.checkButton(demoEqualValues, false);
         EXPECT_FALSE(equal->isChecked());
-        d.enableItem(301, false);
+        d.enableItem(demoEqualValues, false);
         QTest::mouseClick(equal, Qt::LeftButton);
-        EXPECT_FALSE(d.isButtonChecked(301));
+        EXPECT_FALSE(d.isButtonChecked(demoEqualValues));
     });
     dialog.execute();
 }
@@ -183,16 +183,16 @@ TEST_F(QtDialogTest, ButtonsFollowTheModelsChecks)
 TEST_F(QtDialogTest, KeysOnAScrollBarEndTheirAction)
 {
     DemoDialog dialog([&](DemoDialog& d) {
-        auto* bar = d.widgetOf<QScrollBar>(401);
+        auto* bar = d.widgetOf<QScrollBar>(demoBar);
         EXPECT_EQ(bar->value(), 120);
         bar->setFocus();
         QTest::keyClick(bar, Qt::Key_Right);
-        EXPECT_EQ(d.item(401)->position(), 121);
+        EXPECT_EQ(d.item(demoBar)->position(), 121);
         EXPECT_EQ(d.endScrolls, 1);
         QTest::keyClick(bar, Qt::Key_PageDown);
-        EXPECT_EQ(d.item(401)->position(), 131);
+        EXPECT_EQ(d.item(demoBar)->position(), 131);
         QTest::keyClick(bar, Qt::Key_Home);
-        EXPECT_EQ(d.item(401)->position(), 8);
+        EXPECT_EQ(d.item(demoBar)->position(), 8);
         EXPECT_EQ(bar->value(), 8);
         EXPECT_EQ(d.endScrolls, 3);
     });
@@ -207,12 +207,13 @@ TEST_F(QtDialogTest, EnterAcceptsEscAndCloseBoxCancel)
         int result;
     };
     const Case cases[] = {
-        {"Enter in an edit field", [](DemoDialog& d) { QTest::keyClick(d.widgetOf<QLineEdit>(101), Qt::Key_Return); }, idOk},
+        {"Enter in an edit field",
+         [](DemoDialog& d) { QTest::keyClick(d.widgetOf<QLineEdit>(demoName), Qt::Key_Return); }, idOk},
         {"Enter on Cancel", [](DemoDialog& d) {
-             d.widgetOf<QPushButton>(2)->setFocus();
-             QTest::keyClick(d.widgetOf<QPushButton>(2), Qt::Key_Return);
+             d.widgetOf<QPushButton>(idCancel)->setFocus();
+             QTest::keyClick(d.widgetOf<QPushButton>(idCancel), Qt::Key_Return);
          }, idCancel},
-        {"click on OK", [](DemoDialog& d) { QTest::mouseClick(d.widgetOf<QPushButton>(1), Qt::LeftButton); }, idOk},
+        {"click on OK", [](DemoDialog& d) { QTest::mouseClick(d.widgetOf<QPushButton>(idOk), Qt::LeftButton); }, idOk},
         {"Esc", [](DemoDialog& d) { QTest::keyClick(d.widget(), Qt::Key_Escape); }, idCancel},
         {"close box", [](DemoDialog& d) { d.widget()->close(); }, idCancel},
     };

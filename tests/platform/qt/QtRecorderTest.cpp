@@ -338,7 +338,8 @@ TEST_F(QtRecorder, AValueTextIsOneLineCutAtItsRightEdge)
         looked = true;
         auto* dialog = dynamic_cast<p::DialogWindow*>(&modal);
         ASSERT_NE(dialog, nullptr);
-        auto* name = qobject_cast<QLabel*>(static_cast<QWidget*>(dialog->dialog()->item(101)->native));
+        auto* name =
+            qobject_cast<QLabel*>(static_cast<QWidget*>(dialog->dialog()->item(movieInfo::fileNameText)->native));
         ASSERT_NE(name, nullptr);
         const QImage shown = name->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(linesOfText(shown), 1) << "no second line under the first";
@@ -353,7 +354,8 @@ TEST_F(QtRecorder, AValueTextIsOneLineCutAtItsRightEdge)
         EXPECT_GT(darkInColumns(0, 4), 0);
         EXPECT_GT(darkInColumns(shown.width() - 6, shown.width()), 0);
         EXPECT_EQ(name->toolTip(), QString::fromStdString(window().movieFileName())) << "the whole path on the pointer";
-        auto* frames = qobject_cast<QLabel*>(static_cast<QWidget*>(dialog->dialog()->item(105)->native));
+        auto* frames =
+            qobject_cast<QLabel*>(static_cast<QWidget*>(dialog->dialog()->item(movieInfo::framesText)->native));
         EXPECT_EQ(frames->text(), "5");
         EXPECT_TRUE(frames->toolTip().isEmpty());
         dialog->dialog()->userCancel();
@@ -380,11 +382,15 @@ TEST_F(QtRecorder, DialogsGoByKeyboardAndShowTheFocus)
         std::vector<int> stops; // from the first focus on, as Tab goes
     };
     const Case cases[] = {
-        {"MovieInfo", cmMovieInfo, {109, 110, 108, 1}},
+        {"MovieInfo", cmMovieInfo,
+         {movieInfo::authorField, movieInfo::companyField, movieInfo::informationField, p::idOk}},
         // The rate buttons are one stop, at the chosen rate (12.5).
-        {"MovieOptions", cmMovieOptions, {142, 132, 120, 1, 2, 104, 103, 112, 111}},
-        {"SaveFrames", cmExport, {101, 104, 1, 2}},
-        {"About", cmAbout, {1}},
+        {"MovieOptions", cmMovieOptions,
+         {movieOptions::frameCountField, movieOptions::rate12_5Button, movieOptions::equalValuesBox, p::idOk,
+          p::idCancel, movieOptions::recordWidthBarId, movieOptions::recordHeightBarId, movieOptions::viewWidthBarId,
+          movieOptions::viewHeightBarId}},
+        {"SaveFrames", cmExport, {saveFrames::allFramesButton, saveFrames::dibButton, p::idOk, p::idCancel}},
+        {"About", cmAbout, {p::idOk}},
     };
     QApplication::setCursorFlashTime(0); // a steady text cursor, so that pictures compare
     for (const Case& c : cases) {
@@ -448,14 +454,16 @@ TEST_F(QtRecorder, ArrowsChooseTheRateAndMoveTheSizeBars)
             static_cast<QWidget*>(options.item(id)->native)->setFocus();
             QTest::keyClick(dialog->focusWidget(), k);
         };
+        using namespace movieOptions;
         // Arrows move the choice round the group of rates, and the focus with it.
-        const std::pair<Qt::Key, int> rates[] = {{Qt::Key_Down, 133}, {Qt::Key_Right, 134}, {Qt::Key_Up, 133},
-                                                  {Qt::Key_Left, 132}, {Qt::Key_Up, 131}, {Qt::Key_Up, 136}};
-        static_cast<QWidget*>(options.item(132)->native)->setFocus();
+        const std::pair<Qt::Key, int> rates[] = {{Qt::Key_Down, rate8_33Button}, {Qt::Key_Right, rate6_25Button},
+                                                  {Qt::Key_Up, rate8_33Button},   {Qt::Key_Left, rate12_5Button},
+                                                  {Qt::Key_Up, rate25Button},     {Qt::Key_Up, rate1Button}};
+        static_cast<QWidget*>(options.item(rate12_5Button)->native)->setFocus();
         for (const auto& [k, chosen] : rates) {
             QTest::keyClick(dialog->focusWidget(), k);
             EXPECT_EQ(focusedId(*dialog), chosen);
-            for (int id = 131; id <= 136; ++id)
+            for (int id = rate25Button; id <= rate1Button; ++id)
                 EXPECT_EQ(options.isButtonChecked(id), id == chosen) << id;
         }
         // Each key on a size bar ends its scroll: the number beside it follows at once.
@@ -464,9 +472,14 @@ TEST_F(QtRecorder, ArrowsChooseTheRateAndMoveTheSizeBars)
             Qt::Key key;
             int text;
             const char* shown;
-        } bars[] = {{104, Qt::Key_Right, 102, "168"}, {104, Qt::Key_PageDown, 102, "248"}, {104, Qt::Key_End, 102, "384"},
-                    {104, Qt::Key_Home, 102, "8"},    {103, Qt::Key_Down, 101, "121"},     {103, Qt::Key_PageUp, 101, "111"},
-                    {112, Qt::Key_Left, 114, "152"},  {111, Qt::Key_Up, 113, "119"}};
+        } bars[] = {{recordWidthBarId, Qt::Key_Right, recordWidthText, "168"},
+                    {recordWidthBarId, Qt::Key_PageDown, recordWidthText, "248"},
+                    {recordWidthBarId, Qt::Key_End, recordWidthText, "384"},
+                    {recordWidthBarId, Qt::Key_Home, recordWidthText, "8"},
+                    {recordHeightBarId, Qt::Key_Down, recordHeightText, "121"},
+                    {recordHeightBarId, Qt::Key_PageUp, recordHeightText, "111"},
+                    {viewWidthBarId, Qt::Key_Left, viewWidthText, "152"},
+                    {viewHeightBarId, Qt::Key_Up, viewHeightText, "119"}};
         for (const auto& b : bars) {
             key(b.bar, b.key);
             EXPECT_EQ(options.itemText(b.text), b.shown) << b.bar << " " << b.key;

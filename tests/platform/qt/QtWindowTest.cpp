@@ -17,6 +17,7 @@
 #include "DemoWindow.h"
 #include "QtPrinting.h"
 #include "TestResources.h"
+#include "resources/Ids.h"
 #include "platform/user/Application.h"
 #include "platform/user/Host.h"
 #include "platform/user/MessageQueue.h"
@@ -118,9 +119,9 @@ TEST_F(QtWindowTest, MenuStatesFollowTheModelWithoutRebuilding)
     QAction* play = popupOf(menu.bar(), 1)->actions().at(0);
     QAction* stop = popupOf(menu.bar(), 1)->actions().at(1);
 
-    w.menu()->enableItem(101, mfGrayed);
-    w.menu()->checkItem(303, mfChecked);
-    w.menu()->checkItem(304, mfUnchecked);
+    w.menu()->enableItem(cmNew, mfGrayed);
+    w.menu()->checkItem(cmPlay, mfChecked);
+    w.menu()->checkItem(cmStop, mfUnchecked);
     w.drawMenuBar();
     // The same actions: an open menu stays open while the program updates the states.
     EXPECT_EQ(popupOf(menu.bar(), 0)->actions().at(0), newItem);
@@ -142,8 +143,8 @@ TEST_F(QtWindowTest, TriggeringAnItemPostsItsCommandAndLeavesTheCheckToTheProgra
     const auto posted = takeMessages(w);
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].message, wmCommand);
-    EXPECT_EQ(posted[0].wParam, 304u);
-    EXPECT_EQ(posted[1].wParam, 999u);
+    EXPECT_EQ(posted[0].wParam, cmStop);
+    EXPECT_EQ(posted[1].wParam, cmAbout);
     EXPECT_TRUE(stop->isChecked());
 }
 
@@ -229,10 +230,11 @@ TEST_F(QtWindowTest, KeysPostKeyDownCharAndKeyUp)
 
 TEST_F(QtWindowTest, KeysBecomeCommandsThroughTheAcceleratorTable)
 {
-    const AcceleratorTable table{"MAINMENU", {{'p', false, 303}, {vkAdd, true, 308}, {vkLeft, true, 391}}};
+    const AcceleratorTable table{"MAINMENU",
+                                 {{'p', false, cmPlay}, {vkAdd, true, cmMoreContrast}, {vkLeft, true, cmArrowLeft}}};
     DemoWindow& w = makeWindow();
     std::vector<unsigned> commands;
-    for (unsigned id : {303u, 308u, 391u})
+    for (unsigned id : {cmPlay, cmMoreContrast, cmArrowLeft})
         w.bindCommand(id, [&commands, id](Message&) { commands.push_back(id); });
     showAndPaint(w);
     SurfaceWidget& surface = surfaceOf(w);
@@ -243,7 +245,7 @@ TEST_F(QtWindowTest, KeysBecomeCommandsThroughTheAcceleratorTable)
     for (Message& m : takeMessages(w))
         if (!translateAccelerator(w, table, m))
             dispatchMessage(m);
-    EXPECT_EQ(commands, (std::vector<unsigned>{303, 308, 391}));
+    EXPECT_EQ(commands, (std::vector<unsigned>{cmPlay, cmMoreContrast, cmArrowLeft}));
 }
 
 TEST_F(QtWindowTest, ShownClientAreaEqualsTheSurfacePixels)

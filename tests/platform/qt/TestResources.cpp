@@ -1,6 +1,7 @@
 #include "TestResources.h"
 
 #include "platform/user/Messages.h"
+#include "resources/Ids.h"
 
 namespace zentavio::platform {
 namespace {
@@ -30,49 +31,51 @@ ControlTemplate control(int id, ControlKind kind, std::string text, int x, int y
 TestResources::TestResources()
 {
     demoMenu = {"DEMO",
-                {popup("&File", {item("&New", 101), item("&Open...", 102, mfGrayed), separator(), item("E&xit", cmExit)}),
-                 popup("&Recorder", {item("&Play\tP", 303), item("&Stop\tS", 304, mfChecked), separator(),
-                                     item("More Contrast\t+", 308)}),
-                 popup("\bL&anguage", {item("Deutsch", 401), item("English", 402, mfChecked)}),
-                 popup("\b&Help", {item("&About...", 999)})}};
+                {popup("&File", {item("&New", cmNew), item("&Open...", cmOpen, mfGrayed), separator(),
+                                 item("E&xit", cmExit)}),
+                 popup("&Recorder", {item("&Play\tP", cmPlay), item("&Stop\tS", cmStop, mfChecked), separator(),
+                                     item("More Contrast\t+", cmMoreContrast)}),
+                 popup("\bL&anguage", {item("Deutsch", cmGerman), item("English", cmEnglish, mfChecked)}),
+                 popup("\b&Help", {item("&About...", cmAbout)})}};
     otherMenu = {"OTHER",
-                 {popup("&Datei", {item("&Neu", 101), item("Ö&ffnen...", 102), separator(), item("&Beenden", cmExit)}),
-                  popup("&Bearbeiten", {item("Löschen vor aktueller Position", 210)}),
-                  popup("&Recorder", {item("&Play\tP", 303), item("&Stop\tS", 304)}),
-                  popup("\bSpr&ache", {item("Deutsch", 401, mfChecked), item("English", 402)}),
-                  popup("\b&Hilfe", {item("&Info über...", 999)})}};
+                 {popup("&Datei", {item("&Neu", cmNew), item("Ö&ffnen...", cmOpen), separator(),
+                                   item("&Beenden", cmExit)}),
+                  popup("&Bearbeiten", {item("Löschen vor aktueller Position", cmDeleteBefore)}),
+                  popup("&Recorder", {item("&Play\tP", cmPlay), item("&Stop\tS", cmStop)}),
+                  popup("\bSpr&ache", {item("Deutsch", cmGerman, mfChecked), item("English", cmEnglish)}),
+                  popup("\b&Hilfe", {item("&Info über...", cmAbout)})}};
 
     using K = ControlKind;
     demoDialog = {"DEMODIALOG", 0, "Demo options", {20, 16, 20 + 160, 16 + 110},
-                  {control(-1, K::blackFrame, "", 2, 2, 156, 16),
-                   control(-1, K::text, "&Name:", 4, 6, 36, 8, csRight),
-                   control(101, K::edit, "", 44, 4, 96, 12, csBorder | csTabStop),
-                   control(102, K::edit, "", 44, 20, 112, 28, csMultiLine | csBorder | csTabStop),
-                   control(-1, K::groupBox, "Rate", 4, 50, 72, 36),
-                   control(201, K::radioButton, "25", 8, 60, 40, 12, csGroup | csTabStop),
-                   control(202, K::radioButton, "12.5", 8, 72, 40, 12),
-                   control(301, K::checkBox, "equal values", 84, 52, 72, 12, csTabStop),
-                   control(401, K::horizontalScrollBar, "", 84, 68, 72, 9),
-                   control(501, K::text, "x&y", 84, 80, 40, 8, csCenter | csNoPrefix),
-                   control(-1, K::grayRect, "", 130, 78, 20, 10),
-                   control(1, K::defaultPushButton, "OK", 84, 92, 34, 14, csTabStop),
-                   control(2, K::pushButton, "Cancel", 122, 92, 34, 14, csTabStop)}};
-    openDialog = {"", 3002, "Open file...", {10, 10, 10 + 200, 10 + 120},
-                  {control(-1, K::text, "File&name:", 6, 6, 76, 10),
-                   control(4095, K::edit, "", 6, 16, 90, 12, csBorder),
-                   control(-1, K::text, "Directory:", 110, 6, 60, 10),
-                   control(4094, K::text, "", 110, 16, 80, 10),
-                   control(-1, K::text, "&Files:", 6, 32, 76, 10),
-                   control(4093, K::listBox, "", 6, 42, 90, 60),
-                   control(-1, K::text, "&Directories:", 110, 32, 80, 10),
-                   control(4092, K::listBox, "", 110, 42, 80, 60),
-                   control(1, K::defaultPushButton, "&OK", 60, 104, 40, 14),
-                   control(2, K::pushButton, "&Cancel", 110, 104, 40, 14)}};
+                  {control(noControlId, K::blackFrame, "", 2, 2, 156, 16),
+                   control(noControlId, K::text, "&Name:", 4, 6, 36, 8, csRight),
+                   control(demoName, K::edit, "", 44, 4, 96, 12, csBorder | csTabStop),
+                   control(demoNotes, K::edit, "", 44, 20, 112, 28, csMultiLine | csBorder | csTabStop),
+                   control(noControlId, K::groupBox, "Rate", 4, 50, 72, 36),
+                   control(demoRate25, K::radioButton, "25", 8, 60, 40, 12, csGroup | csTabStop),
+                   control(demoRate12_5, K::radioButton, "12.5", 8, 72, 40, 12),
+                   control(demoEqualValues, K::checkBox, "equal values", 84, 52, 72, 12, csTabStop),
+                   control(demoBar, K::horizontalScrollBar, "", 84, 68, 72, 9),
+                   control(demoVersionText, K::text, "x&y", 84, 80, 40, 8, csCenter | csNoPrefix),
+                   control(noControlId, K::grayRect, "", 130, 78, 20, 10),
+                   control(idOk, K::defaultPushButton, "OK", 84, 92, 34, 14, csTabStop),
+                   control(idCancel, K::pushButton, "Cancel", 122, 92, 34, 14, csTabStop)}};
+    openDialog = {"", openFileDialogEnglish, "Open file...", {10, 10, 10 + 200, 10 + 120},
+                  {control(noControlId, K::text, "File&name:", 6, 6, 76, 10),
+                   control(fileNameItem, K::edit, "", 6, 16, 90, 12, csBorder),
+                   control(noControlId, K::text, "Directory:", 110, 6, 60, 10),
+                   control(directoryItem, K::text, "", 110, 16, 80, 10),
+                   control(noControlId, K::text, "&Files:", 6, 32, 76, 10),
+                   control(filesItem, K::listBox, "", 6, 42, 90, 60),
+                   control(noControlId, K::text, "&Directories:", 110, 32, 80, 10),
+                   control(directoriesItem, K::listBox, "", 110, 42, 80, 60),
+                   control(idOk, K::defaultPushButton, "&OK", 60, 104, 40, 14),
+                   control(idCancel, K::pushButton, "&Cancel", 110, 104, 40, 14)}};
     // The save dialog has no list of files.
     saveDialog = openDialog;
-    saveDialog.number = 3004;
+    saveDialog.number = saveFileDialogEnglish;
     saveDialog.caption = "Save file as...";
-    std::erase_if(saveDialog.controls, [](const ControlTemplate& c) { return c.text == "&Files:" || c.id == 4093; });
+    std::erase_if(saveDialog.controls, [](const ControlTemplate& c) { return c.text == "&Files:" || c.id == filesItem; });
 }
 
 const MenuTemplate* TestResources::menu(std::string_view name) const

@@ -20,8 +20,19 @@ public:
     MenuTemplate demoMenu;   // "DEMO": File, Recorder, and Language and Help at the right
     MenuTemplate otherMenu;  // "OTHER": the same in German, with an Edit popup more
     DialogTemplate demoDialog; // "DEMODIALOG"
-    DialogTemplate openDialog; // 3002
-    DialogTemplate saveDialog; // 3004
+    DialogTemplate openDialog; // openFileDialogEnglish
+    DialogTemplate saveDialog; // saveFileDialogEnglish
+};
+
+// The items of the demo dialog.
+enum DemoItem : int {
+    demoName = 101,        // an edit field
+    demoNotes = 102,       // a multi-line edit field
+    demoRate25 = 201,      // the first of two radio buttons
+    demoRate12_5 = 202,
+    demoEqualValues = 301, // a check box
+    demoBar = 401,         // a horizontal scroll bar
+    demoVersionText = 501, // a centred text without prefix
 };
 
 // Installs the test resources for a scope.

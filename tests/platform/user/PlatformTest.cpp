@@ -263,7 +263,8 @@ TEST_F(Platform, EditFieldsKeepTheirLimit)
 
 TEST_F(Platform, DialogReadsUnsignedNumbersAsTheOldEditFieldsDid)
 {
-    static const DialogTemplate numbers{"NUMBERS", 0, "n", {0, 0, 50, 20}, {{1, ControlKind::edit, "", {}, 0}}};
+    constexpr int field = 1; // the template's one item
+    static const DialogTemplate numbers{"NUMBERS", 0, "n", {0, 0, 50, 20}, {{field, ControlKind::edit, "", {}, 0}}};
     struct Provider : ResourceProvider {
         const MenuTemplate* menu(std::string_view) const override { return nullptr; }
         const AcceleratorTable* accelerators(std::string_view) const override { return nullptr; }
@@ -282,8 +283,8 @@ TEST_F(Platform, DialogReadsUnsignedNumbersAsTheOldEditFieldsDid)
         };
         for (const Case& c : {Case{"20", 20u}, Case{" 7 ", 7u}, Case{"65535", 65535u}, Case{"65536", std::nullopt},
                               Case{"", std::nullopt}, Case{"12a", std::nullopt}, Case{"-1", std::nullopt}}) {
-            d.setItemText(1, c.text);
-            EXPECT_EQ(d.itemUnsigned16(1), c.value) << c.text;
+            d.setItemText(field, c.text);
+            EXPECT_EQ(d.itemUnsigned16(field), c.value) << c.text;
         }
     }
     setResourceProvider(previous);
