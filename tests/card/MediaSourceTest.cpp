@@ -425,7 +425,8 @@ TEST(MediaSource, TheScreenIsALiveSource)
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        const std::string name = ":" + std::to_string(display);
+        std::string name = ":";
+        name += std::to_string(display);
         ::execl(XVFB_PROGRAM, XVFB_PROGRAM, name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
                 static_cast<char*>(nullptr));
         ::_exit(127);
