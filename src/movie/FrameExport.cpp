@@ -37,14 +37,16 @@ std::size_t firstCharacters(const std::string& text, std::size_t characters)
     return at;
 }
 
-std::uint32_t rowBytesOf(std::uint16_t width)
+} // namespace
+
+std::uint32_t bitmapRowBytes(std::uint16_t width)
 {
     return (std::uint32_t{width} * 3 + 3) & ~3u;
 }
 
-void putHeaders(std::uint8_t* headers, std::uint16_t width, std::uint16_t height)
+void putBitmapHeaders(std::uint8_t* headers, std::uint16_t width, std::uint16_t height)
 {
-    const std::uint32_t imageSize = rowBytesOf(width) * height;
+    const std::uint32_t imageSize = bitmapRowBytes(width) * height;
     std::memset(headers, 0, bitmapHeadersSize);
     put16(headers + 0, 0x4D42);
     put32(headers + 2, imageSize + bitmapHeadersSize);
@@ -57,14 +59,12 @@ void putHeaders(std::uint8_t* headers, std::uint16_t width, std::uint16_t height
     put32(headers + 34, imageSize);
 }
 
-} // namespace
-
 void bitmapFileBytes(const std::uint16_t* pixels, std::uint16_t width, std::uint16_t height,
                      std::vector<std::uint8_t>& file)
 {
-    const std::uint32_t rowBytes = rowBytesOf(width);
+    const std::uint32_t rowBytes = bitmapRowBytes(width);
     file.resize(bitmapHeadersSize + std::size_t{rowBytes} * height);
-    putHeaders(file.data(), width, height);
+    putBitmapHeaders(file.data(), width, height);
     std::uint8_t* out = file.data() + bitmapHeadersSize;
     for (int row = height - 1; row >= 0; --row, out += rowBytes) {
         const std::uint16_t* line = pixels + static_cast<std::size_t>(row) * width;
@@ -82,9 +82,9 @@ void bitmapFileBytes(const std::uint16_t* pixels, std::uint16_t width, std::uint
 int writeBitmapFile(const std::string& path, const std::uint16_t* pixels, std::uint16_t width,
                     std::uint16_t height)
 {
-    const std::uint32_t rowBytes = rowBytesOf(width);
+    const std::uint32_t rowBytes = bitmapRowBytes(width);
     std::uint8_t headers[bitmapHeadersSize];
-    putHeaders(headers, width, height);
+    putBitmapHeaders(headers, width, height);
 
     platform::ReplacementFile file;
     if (!file.create(path) || !file.write(headers, sizeof headers))

@@ -32,6 +32,11 @@ int writeBitmapFile(const std::string& path, const std::uint16_t* pixels, std::u
 void bitmapFileBytes(const std::uint16_t* pixels, std::uint16_t width, std::uint16_t height,
                      std::vector<std::uint8_t>& file);
 
+// The bytes of a row in the file, padded to four, and the two headers in front of the rows
+// (bitmapHeadersSize bytes at `headers`), for writers that make the rows themselves.
+std::uint32_t bitmapRowBytes(std::uint16_t width);
+void putBitmapHeaders(std::uint8_t* headers, std::uint16_t width, std::uint16_t height);
+
 // The 24-bit colour the export writes for a 5-6-5 pixel: the low bits of each byte stay zero,
 // white is 248, 252, 248.
 struct Rgb24 {

@@ -39,11 +39,41 @@ void FrameConverter::rgb(const std::uint8_t* card, std::vector<std::uint8_t>& ou
 bool FrameConverter::pictureFile(const std::uint8_t* card, bool png, std::vector<std::uint8_t>& file)
 {
     if (!png) {
-        bitmapFileBytes(pixels565(card).data(), width_, height_, file);
+        if (width_ % 4 == 0)
+            bitmapFile(card, file);
+        else
+            bitmapFileBytes(pixels565(card).data(), width_, height_, file);
         return true;
     }
     rgb(card, rgb_);
     return encodePng(rgb_.data(), width_, height_, file);
+}
+
+// The bitmap of bitmapFileBytes straight from the card bytes, a group of four pixels at a time
+// into three words: rows of whole groups, which have no padding, bottom row first.
+void FrameConverter::bitmapFile(const std::uint8_t* card, std::vector<std::uint8_t>& file)
+{
+    if (bgrTable_.empty()) {
+        bgrTable_.resize(colorTableEntries);
+        for (std::size_t code = 0; code < colorTableEntries; ++code) {
+            const Rgb24 c = rgbOf565(table565_[code]);
+            bgrTable_[code] = std::uint32_t{c.blue} | std::uint32_t{c.green} << 8 | std::uint32_t{c.red} << 16;
+        }
+    }
+    const std::size_t rowBytes = std::size_t{width_} * 3;
+    file.resize(bitmapHeadersSize + rowBytes * height_);
+    putBitmapHeaders(file.data(), width_, height_);
+    std::uint8_t* out = file.data() + bitmapHeadersSize;
+    const std::uint32_t* const table = bgrTable_.data();
+    for (int row = height_ - 1; row >= 0; --row) {
+        const std::uint8_t* line = card + std::size_t(row) * width_;
+        for (std::size_t x = 0; x < width_; x += 4, out += 12) {
+            std::uint32_t e[4];
+            groupEntries(line + x, table, e);
+            const std::uint32_t words[3] = {e[0] | e[1] << 24, e[1] >> 8 | e[2] << 16, e[2] >> 16 | e[3] << 8};
+            std::memcpy(out, words, 12);
+        }
+    }
 }
 
 void FrameConverter::y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out)

@@ -26,12 +26,15 @@ public:
     void y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out);
 
 private:
+    void bitmapFile(const std::uint8_t* card, std::vector<std::uint8_t>& file);
     void y4mFrame420(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out);
 
     std::uint16_t width_;
     std::uint16_t height_;
     std::vector<std::uint16_t> table565_;
     std::vector<std::uint16_t> pixels_;
+    // The bitmap's blue, green and red bytes of each pixel code, in the low three bytes.
+    std::vector<std::uint32_t> bgrTable_;
     // Pixel codes come out of the colour conversion through a table that holds each code
     // itself; the palette holds the Y4M samples of each code's 5-6-5 colour.
     std::vector<std::uint16_t> codeTable_;
