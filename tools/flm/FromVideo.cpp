@@ -81,25 +81,6 @@ bool parseSize(const std::string& text, int& width, int& height)
 
 } // namespace
 
-const char* const fromVideoHelp =
-    "Usage: zentavio-flm from-video IN OUT.flm [--size WxH] [--rate R] [--start T] [--frames N]\n"
-    "\n"
-    "Makes a movie from anything FFmpeg's libraries read: a video file of any format (or - for\n"
-    "standard input), a camera (/dev/video0), the X screen (x11grab::0) or a test source\n"
-    "(lavfi:testsrc2). The pictures are scaled to fit the card's 384 x 288, keeping their\n"
-    "aspect, the width cut to a multiple of 8, and encoded into the card's pixels as from-y4m\n"
-    "encodes them. The movie's length follows the frames' timestamps, so that synchronous play\n"
-    "keeps the video's speed. The video's title becomes the first line of the movie's\n"
-    "information and its comment the lines after it; its artist becomes the author, its\n"
-    "copyright the company, its creation time the recording date. Ctrl+C ends the movie with\n"
-    "the frames taken so far.\n"
-    "\n"
-    "  --size WxH  fit into W x H instead (W a multiple of 8 up to 384, H from 8 to 288)\n"
-    "  --rate R    R frames a second (25, 12.5, 30000/1001, ...): the video's pictures are\n"
-    "              repeated or left out as that rate needs; without it every picture is kept\n"
-    "  --start T   from T into the video (seconds, or [HH:]MM:SS[.m])\n"
-    "  --frames N  at most N frames (an FLM movie holds up to 65535)\n";
-
 int fromVideoCommand(const Arguments& args)
 {
     const std::string& in = args.files()[0];

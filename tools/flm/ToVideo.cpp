@@ -195,22 +195,6 @@ void copyPlane(const std::uint8_t* from, int width, int height, std::uint8_t* to
 
 } // namespace
 
-const char* const toVideoHelp =
-    "Usage: zentavio-flm to-video FILE OUT.mp4|OUT.mkv|OUT.webm|OUT.avi [--codec NAME] [--crf N]\n"
-    "\n"
-    "Encodes the movie as a video through FFmpeg's libraries: H.264 in MP4, MKV and AVI, VP9 in\n"
-    "WebM, at the movie's recorded rate (its frame count over its length; 25 frames a second for\n"
-    "a movie without a length). The first line of the movie's information becomes the video's\n"
-    "title and the lines after it its comment; the author becomes its artist, the company its\n"
-    "copyright, the recording date its creation time. The colours are those of the export;\n"
-    "an odd width or height is made even by repeating the last column or row.\n"
-    "\n"
-    "  --codec NAME  another encoder: h264, hevc, vp9, vp8, av1, mpeg4, ffv1, ... or any name of\n"
-    "                an encoder of the libraries (libx264, libvpx-vp9, libaom-av1, ...)\n"
-    "  --crf N       the quality, lower is better: the encoder's constant rate factor (H.264 and\n"
-    "                HEVC 0-51, default 23; VP9 and AV1 0-63, default 32), or its fixed\n"
-    "                quantiser (1-31) for an encoder without one\n";
-
 int toVideoCommand(const Arguments& args)
 {
     const std::string& in = args.files()[0];

@@ -480,6 +480,9 @@ int upgradeCommand(const Arguments& args)
     return status == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(status, writer.error()));
 }
 
+// The video commands of the present run.
+VideoCommands videoCommands{};
+
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
@@ -528,9 +531,10 @@ const std::vector<Command>& commands()
          "is; the width is cut to a multiple of 8. The movie's length follows the stream's\n"
          "frame rate (25 frames a second when the stream gives none).\n",
          fromY4mCommand},
-        {"to-video", 2, 2, {movieIn, videoOut}, {}, {"--codec", "--crf"}, toVideoHelp, toVideoCommand},
+        {"to-video", 2, 2, {movieIn, videoOut}, {}, {"--codec", "--crf"}, toVideoHelp,
+         [](const Arguments& args) { return videoCommands.toVideo(args); }},
         {"from-video", 2, 2, {streamIn, movieOut}, {}, {"--size", "--rate", "--start", "--frames"}, fromVideoHelp,
-         fromVideoCommand},
+         [](const Arguments& args) { return videoCommands.fromVideo(args); }},
         {"upgrade", 2, 2, {movieIn, movieOut}, {}, {},
          "Usage: zentavio-flm upgrade IN OUT\n"
          "\n"
@@ -545,8 +549,9 @@ const std::vector<Command>& commands()
 
 } // namespace
 
-int runTool(const std::vector<std::string>& words)
+int runTool(const std::vector<std::string>& words, const VideoCommands& video)
 {
+    videoCommands = video;
     if (words.empty())
         return usageError("", "no command given");
     const std::string& name = words[0];

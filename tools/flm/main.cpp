@@ -1,11 +1,40 @@
-// zentavio-flm: FLM movies on the command line.
+// zentavio-flm: FLM movies on the command line. The video commands run in zentavio-flm-video
+// beside it, the one program that loads FFmpeg's libraries; every other command starts without
+// them.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "Report.h"
 #include "Tool.h"
 #include "platform/kernel/FileAccess.h"
+
+namespace {
+
+char** arguments = nullptr;
+
+// Replaces this process with the video program on the same words; returns only on failure. The
+// program lies beside the tool where it is built, in a folder of its own where it is installed.
+int runVideoProgram(const zentavio::flm::Arguments&)
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    std::string program = (folder / "zentavio-flm-video").string();
+    if (::access(program.c_str(), X_OK) != 0)
+        program = (folder / ZENTAVIO_INSTALLED_VIDEO_FOLDER / "zentavio-flm-video").lexically_normal().string();
+    arguments[0] = const_cast<char*>(program.c_str());
+    ::execv(program.c_str(), arguments);
+    return zentavio::flm::badFile(program, std::strerror(errno));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,5 +44,7 @@ int main(int argc, char** argv)
     // file-size limit, though, is a write error with a message, not a silent end.
     std::signal(SIGPIPE, SIG_DFL);
     zentavio::platform::failWritesBeyondFileSizeLimit();
-    return zentavio::flm::runTool(std::vector<std::string>(argv + 1, argv + argc));
+    arguments = argv;
+    return zentavio::flm::runTool(std::vector<std::string>(argv + 1, argv + argc),
+                                  zentavio::flm::VideoCommands{runVideoProgram, runVideoProgram});
 }
