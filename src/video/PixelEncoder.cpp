@@ -89,75 +89,82 @@ void encodeFrame(const std::uint8_t* rgb, long rgbStride, int width, int height,
 
 namespace {
 
-// rgbFromYuv in tables: a sample's part of every component, and the clamping of a component in
-// 16ths of 65536 to a byte. The samples are bytes, so every index stays inside its table.
-constexpr int clampOffset = 384;
-struct YuvTables {
-    std::array<int, 256> luma;
-    std::array<int, 256> redOfV;
-    std::array<int, 256> greenOfU;
-    std::array<int, 256> greenOfV;
-    std::array<int, 256> blueOfU;
-    std::array<std::uint8_t, 1024> clamp;
-};
-constexpr YuvTables yuvTables = [] {
-    YuvTables t{};
-    for (int i = 0; i < 256; ++i) {
-        t.luma[i] = 76309 * (i - 16) + 32768;
-        t.redOfV[i] = 104597 * (i - 128);
-        t.greenOfU[i] = -25675 * (i - 128);
-        t.greenOfV[i] = -53279 * (i - 128);
-        t.blueOfU[i] = 132201 * (i - 128);
-    }
-    for (int i = 0; i < 1024; ++i)
-        t.clamp[i] = clampToByte(i - clampOffset);
-    return t;
-}();
-
-inline int component(int sum)
+// One row's red, green and blue as rgbFromYuv makes them, from its lumas and the colour samples
+// of each of its pixels: a plain loop over whole rows, which the compiler makes vector code (of
+// the widest kind the processor has, where it has more than the baseline).
+__attribute__((target_clones("avx2", "default"))) void
+rowComponents(const std::uint8_t* __restrict luma, const std::uint8_t* __restrict u, const std::uint8_t* __restrict v,
+              int n, int* __restrict red, int* __restrict green, int* __restrict blue)
 {
-    return yuvTables.clamp[(sum >> 16) + clampOffset];
+    for (int i = 0; i < n; ++i) {
+        const int l = 76309 * (luma[i] - 16) + 32768;
+        const int du = u[i] - 128;
+        const int dv = v[i] - 128;
+        red[i] = std::clamp((l + 104597 * dv) >> 16, 0, 255);
+        green[i] = std::clamp((l - 25675 * du - 53279 * dv) >> 16, 0, 255);
+        blue[i] = std::clamp((l + 132201 * du) >> 16, 0, 255);
+    }
 }
 
-// The colour parts of one row of colour samples.
-struct ChromaTerms {
-    int red;
-    int green;
-    int blue;
-};
+// Group::encode for a row of whole groups of components, as a plain loop for vector code: the
+// table of lumas becomes its formula.
+__attribute__((target_clones("avx2", "default"))) void
+rowGroups(const int* __restrict red, const int* __restrict green, const int* __restrict blue, int groups,
+          std::uint8_t* __restrict card)
+{
+    for (int g = 0; g < groups; ++g) {
+        const int* r = red + 4 * g;
+        const int* gr = green + 4 * g;
+        const int* b = blue + 4 * g;
+        const int sumRed = r[0] + r[1] + r[2] + r[3];
+        const int sumGreen = gr[0] + gr[1] + gr[2] + gr[3];
+        const int sumBlue = b[0] + b[1] + b[2] + b[3];
+        // roundedToFive(num, 128) as shifts: num is held at 0 from below first.
+        const int v = std::min((std::max(2 * sumGreen - 3 * sumRed + sumBlue + 4 * 496, 0) + 64) >> 7, 31);
+        const int u = std::min((std::max(2 * sumGreen + sumRed - 3 * sumBlue + 4 * 496, 0) + 64) >> 7, 31);
+        const int greenTerm = (v + u + 1) >> 1;
+        const int shared = 8 * (v + u - greenTerm);
+        const int bigU = u << 1;
+        const int bigV = v << 1;
+        const int slices[4] = {bigU & 7, bigU >> 3, bigV & 7, bigV >> 3};
+        for (int k = 0; k < 4; ++k) {
+            // lumaOfIndex[i]: roundedToFive(i - 112, 24).
+            const unsigned i = static_cast<unsigned>(std::max(r[k] + gr[k] + b[k] + shared - 112, 0));
+            const unsigned y = std::min((i + 12) / 24, 31u);
+            card[4 * g + k] = static_cast<std::uint8_t>(y << 3 | static_cast<unsigned>(slices[k]));
+        }
+    }
+}
 
 template <int columnShift, bool colour>
 void encodeYuvRows(const YuvPlanes& picture, int left, int top, int width, int height, std::uint8_t* card)
 {
-    const int firstSample = left >> columnShift;
-    const int samples = colour ? ((left + width - 1) >> columnShift) - firstSample + 1 : 1;
-    std::vector<ChromaTerms> terms(static_cast<std::size_t>(samples), ChromaTerms{0, 0, 0});
-    int termsRow = -1;
+    const std::size_t n = static_cast<std::size_t>(width);
+    // Each pixel's colour samples (neutral without colour planes), then its components.
+    std::vector<std::uint8_t> samples(2 * n, 128);
+    std::uint8_t* const pixelU = samples.data();
+    std::uint8_t* const pixelV = pixelU + n;
+    std::vector<int> components(3 * n);
+    int* const red = components.data();
+    int* const green = red + n;
+    int* const blue = green + n;
+    int samplesRow = -1;
     for (int row = top; row < top + height; ++row) {
-        const std::uint8_t* luma = picture.luma + std::size_t(row) * picture.width;
-        // Rows that share their colour samples share their terms.
-        if (colour && (row >> picture.rowShift) != termsRow) {
-            termsRow = row >> picture.rowShift;
-            const std::size_t at = std::size_t(termsRow) * picture.chromaWidth + firstSample;
+        // Rows that share their colour samples share them here too.
+        if (colour && (row >> picture.rowShift) != samplesRow) {
+            samplesRow = row >> picture.rowShift;
+            const std::size_t at = std::size_t(samplesRow) * picture.chromaWidth;
             const std::uint8_t* u = picture.u + at;
             const std::uint8_t* v = picture.v + at;
-            for (int c = 0; c < samples; ++c)
-                terms[c] = ChromaTerms{yuvTables.redOfV[v[c]], yuvTables.greenOfU[u[c]] + yuvTables.greenOfV[v[c]],
-                                       yuvTables.blueOfU[u[c]]};
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t c = (static_cast<std::size_t>(left) + i) >> columnShift;
+                pixelU[i] = u[c];
+                pixelV[i] = v[c];
+            }
         }
-        for (int x = left; x + 4 <= left + width; x += 4, card += 4) {
-            Group group;
-            auto add = [&](int k) {
-                const ChromaTerms& t = terms[colour ? ((x + k) >> columnShift) - firstSample : 0];
-                const int l = yuvTables.luma[luma[x + k]];
-                group.add(k, component(l + t.red), component(l + t.green), component(l + t.blue));
-            };
-            add(0);
-            add(1);
-            add(2);
-            add(3);
-            group.encode(card);
-        }
+        rowComponents(picture.luma + std::size_t(row) * picture.width + left, pixelU, pixelV, width, red, green, blue);
+        rowGroups(red, green, blue, width / 4, card);
+        card += width / 4 * 4;
     }
 }
 
