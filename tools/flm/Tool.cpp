@@ -1,6 +1,7 @@
 #include "Tool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -220,36 +221,48 @@ int exportCommand(const Arguments& args)
     if (last == 0)
         return exitBadFile;
 
-    // Every picture is made whole in memory and written with one write; the threads make the
-    // pictures of a batch while the batch before is written.
+    // Every picture is made whole in memory and written with one write, each on the thread that
+    // made it, as pictures are files of their own; the main thread then takes the batch's
+    // results in the frames' order, and the first failure ends the export.
     const unsigned threads = std::min(workerCount(), last - first + 1);
     const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
     const unsigned batch = batchFrames(frameBytes * 3, threads);
-    std::vector<std::vector<std::uint8_t>> files[2] = {std::vector<std::vector<std::uint8_t>>(batch),
-                                                       std::vector<std::vector<std::uint8_t>>(batch)};
-    std::vector<char> made[2] = {std::vector<char>(batch), std::vector<char>(batch)};
+    std::vector<std::vector<std::uint8_t>> files(threads);
+    std::vector<std::string> errors[2] = {std::vector<std::string>(batch), std::vector<std::string>(batch)};
+    std::vector<char> done[2] = {std::vector<char>(batch), std::vector<char>(batch)};
     std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
     std::vector<std::vector<std::uint8_t>> frames(threads, std::vector<std::uint8_t>(frameBytes));
+    std::atomic<bool> failed{false};
     std::string failedName;
     std::string error;
     Batches batches;
-    batches.gather = [&](unsigned, unsigned frame) { return frame <= last ? std::min(batch, last - frame + 1) : 0u; };
+    batches.gather = [&](unsigned, unsigned frame) {
+        return frame <= last && !failed ? std::min(batch, last - frame + 1) : 0u;
+    };
     batches.convert = [&](unsigned share, unsigned side, unsigned k, unsigned frame) {
+        done[side][k] = false;
+        errors[side][k].clear();
+        if (failed)
+            return;
         reader.readFrame(static_cast<std::uint16_t>(frame), frames[share].data());
-        made[side][k] = converters[share].pictureFile(frames[share].data(), png, files[side][k]);
+        std::vector<std::uint8_t>& file = files[share];
+        if (!converters[share].pictureFile(frames[share].data(), png, file))
+            errors[side][k] = std::strerror(ENOMEM);
+        else if (writeWholeFile(all ? numberedExportName(out, frame) : out, file.data(), file.size(), errors[side][k]))
+            done[side][k] = true;
+        if (!done[side][k])
+            failed = true;
     };
     Progress progress(last - first + 1);
     batches.write = [&](unsigned side, unsigned frame, unsigned n) {
         for (unsigned k = 0; k < n; ++k) {
-            const std::string name = all ? numberedExportName(out, frame + k) : out;
-            const std::vector<std::uint8_t>& file = files[side][k];
-            if (!made[side][k]) {
-                failedName = name;
-                error = std::strerror(ENOMEM);
-                return false;
-            }
-            if (!writeWholeFile(name, file.data(), file.size(), error)) {
+            if (!done[side][k]) {
+                // A frame left out after another one failed is not the failure to report.
+                while (errors[side][k].empty() && k + 1 < n)
+                    ++k;
+                const std::string name = all ? numberedExportName(out, frame + k) : out;
                 failedName = name == "-" ? "standard output" : name;
+                error = errors[side][k];
                 return false;
             }
             progress.update(frame + k - first + 1);
