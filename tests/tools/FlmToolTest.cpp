@@ -330,6 +330,24 @@ TEST_F(FlmToolFixture, ExportGivesTheRecordersBytes)
     EXPECT_NE(beyond.err.find("only 5 frames"), std::string::npos);
 }
 
+// Pictures are written on several threads at once: the first one that cannot be written is the
+// one reported, the ones before it are complete, and no half-written file is left.
+TEST_F(FlmToolFixture, AnExportOfAllFramesReportsTheFirstPictureThatCannotBeWritten)
+{
+    std::filesystem::create_directories(dir / "pics/HOLID003.DIB");
+    const ProgramRun all = tool({"export", dir / "movie.flm", "--all", dir / "pics/HOLIDAY.DIB"});
+    EXPECT_EQ(all.status, 1);
+    EXPECT_NE(all.err.find("HOLID003.DIB: "), std::string::npos) << all.err;
+    EXPECT_EQ(all.err.find("HOLID00", all.err.find("HOLID003.DIB") + 1), std::string::npos) << all.err;
+    std::filesystem::create_directory(dir / "mine");
+    for (std::uint16_t k = 1; k <= 2; ++k)
+        EXPECT_EQ(readBytes(numberedExportName(dir / "pics/HOLIDAY.DIB", k)),
+                  recorderExport(dir / "movie.flm", k, dir / "mine/k.bmp"))
+            << k;
+    for (const std::string& name : TempDir::namesIn(dir / "pics"))
+        EXPECT_TRUE(name.size() == 12 && name.compare(0, 5, "HOLID") == 0) << name;
+}
+
 TEST_F(FlmToolFixture, PngPicturesHoldTheBitmapsPixels)
 {
     ASSERT_EQ(tool({"export", dir / "movie.flm", dir / "f.bmp", "--frame", "4"}).status, 0);
