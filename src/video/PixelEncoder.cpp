@@ -89,10 +89,18 @@ void encodeFrame(const std::uint8_t* rgb, long rgbStride, int width, int height,
 
 namespace {
 
+// The row loops below are built twice on x86-64 with GCC, for AVX2 and for the baseline, and the
+// loader picks the one the processor runs; elsewhere they are built once.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZENTAVIO_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define ZENTAVIO_ROW_LOOP
+#endif
+
 // One row's red, green and blue as rgbFromYuv makes them, from its lumas and the colour samples
 // of each of its pixels: a plain loop over whole rows, which the compiler makes vector code (of
 // the widest kind the processor has, where it has more than the baseline).
-__attribute__((target_clones("avx2", "default"))) void
+ZENTAVIO_ROW_LOOP void
 rowComponents(const std::uint8_t* __restrict luma, const std::uint8_t* __restrict u, const std::uint8_t* __restrict v,
               int n, int* __restrict red, int* __restrict green, int* __restrict blue)
 {
@@ -108,7 +116,7 @@ rowComponents(const std::uint8_t* __restrict luma, const std::uint8_t* __restric
 
 // Group::encode for a row of whole groups of components, as a plain loop for vector code: the
 // table of lumas becomes its formula.
-__attribute__((target_clones("avx2", "default"))) void
+ZENTAVIO_ROW_LOOP void
 rowGroups(const int* __restrict red, const int* __restrict green, const int* __restrict blue, int groups,
           std::uint8_t* __restrict card)
 {
