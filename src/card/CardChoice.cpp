@@ -1,12 +1,11 @@
 #include "card/CardChoice.h"
 
-#include "card/MediaSource.h"
+#include "card/MediaModule.h"
 #include "ports/RealPorts.h"
 #include "card/SimulatedCard.h"
 #include "card/StillPicture.h"
 #include "card/TestPicture.h"
 #include "card/VideoFile.h"
-#include "video/MediaInput.h"
 
 #include <unistd.h>
 
@@ -52,16 +51,15 @@ std::unique_ptr<PortIo> openCard(const CardOptions& options, std::string& error)
     // take regular files only; devices, pipes, standard input, the libraries' test sources and
     // every other file go to FFmpeg's.
     std::unique_ptr<CardSource> source;
-    const MediaName name = parseMediaName(options.sourcePath);
     char magic[9] = {};
-    if (name.format.empty() && !name.standardInput)
+    if (options.sourcePath != "-")
         readMagic(options.sourcePath, magic);
     if (magic[0] == 'B' && magic[1] == 'M')
         source = StillPicture::open(options.sourcePath, error);
     else if (std::string(magic, 9) == "YUV4MPEG2")
         source = VideoFile::open(options.sourcePath, error);
     else
-        source = MediaSource::open(options.sourcePath, error);
+        source = openMediaSource(options.sourcePath, error);
     if (!source)
         return nullptr;
     return std::make_unique<SimulatedCard>(std::move(source));

@@ -391,6 +391,21 @@ TEST(MediaSource, TheProgramRefusesASourceBeforeItsWindow)
     EXPECT_EQ(run.err, "zentavio: /dev/video99: Cannot open video device /dev/video99: No such file or directory\n");
 }
 
+TEST(MediaSource, AProgramWithoutItsMediaModuleSaysWhatItMisses)
+{
+    // A copy of the program in a folder of its own has no libexec/zentavio/ beside it.
+    const test::TempDir folder;
+    std::filesystem::create_directory(folder / "bin");
+    const std::string program = folder / "bin/zentavio";
+    std::filesystem::copy_file(ZENTAVIO_PROGRAM, program);
+    const test::ProgramRun run = test::runProgram("timeout", {"20", program, "--card-source", "lavfi:testsrc2"},
+                                                  "export QT_QPA_PLATFORM=offscreen;");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("zentavio: video sources need " + (folder / "libexec/zentavio/zentavio-media.so") + ": ", 0), 0u)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
 TEST(MediaSource, ACameraIsALiveSource)
 {
     std::string camera;

@@ -1,6 +1,6 @@
 # Fails when the program PROGRAM needs FFmpeg's libraries, by the libraries its dynamic section
-# names (READELF -d), or when VIDEO_PROGRAM, which runs its video commands, does not need them
-# (which shows that the list is a real one).
+# names (READELF -d), or when VIDEO_PROGRAM, the program or module that holds its video code, does
+# not need them (which shows that the list is a real one).
 #   cmake -DREADELF=readelf -DPROGRAM=build/tools/zentavio-flm \
 #         -DVIDEO_PROGRAM=build/tools/zentavio-flm-video -P LoadsNoVideoLibraries.cmake
 foreach(program IN ITEMS ${PROGRAM} ${VIDEO_PROGRAM})
