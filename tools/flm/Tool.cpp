@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -223,7 +224,9 @@ int exportCommand(const Arguments& args)
 
     // Every picture is made whole in memory and written with one write, each on the thread that
     // made it, as pictures are files of their own; the main thread then takes the batch's
-    // results in the frames' order, and the first failure ends the export.
+    // results in the frames' order, and the first failure ends the export. After a failure no
+    // batch starts and no picture after the failed frame is begun, but every picture before it
+    // is still made: what the export reports is the first frame it could not write.
     const unsigned threads = std::min(workerCount(), last - first + 1);
     const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
     const unsigned batch = batchFrames(frameBytes * 3, threads);
@@ -232,17 +235,18 @@ int exportCommand(const Arguments& args)
     std::vector<char> done[2] = {std::vector<char>(batch), std::vector<char>(batch)};
     std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
     std::vector<std::vector<std::uint8_t>> frames(threads, std::vector<std::uint8_t>(frameBytes));
-    std::atomic<bool> failed{false};
+    constexpr unsigned noFailure = std::numeric_limits<unsigned>::max();
+    std::atomic<unsigned> firstFailed{noFailure};
     std::string failedName;
     std::string error;
     Batches batches;
     batches.gather = [&](unsigned, unsigned frame) {
-        return frame <= last && !failed ? std::min(batch, last - frame + 1) : 0u;
+        return frame <= last && firstFailed == noFailure ? std::min(batch, last - frame + 1) : 0u;
     };
     batches.convert = [&](unsigned share, unsigned side, unsigned k, unsigned frame) {
         done[side][k] = false;
         errors[side][k].clear();
-        if (failed)
+        if (frame > firstFailed)
             return;
         reader.readFrame(static_cast<std::uint16_t>(frame), frames[share].data());
         std::vector<std::uint8_t>& file = files[share];
@@ -250,8 +254,11 @@ int exportCommand(const Arguments& args)
             errors[side][k] = std::strerror(ENOMEM);
         else if (writeWholeFile(all ? numberedExportName(out, frame) : out, file.data(), file.size(), errors[side][k]))
             done[side][k] = true;
-        if (!done[side][k])
-            failed = true;
+        if (!done[side][k]) {
+            unsigned seen = firstFailed;
+            while (frame < seen && !firstFailed.compare_exchange_weak(seen, frame)) {
+            }
+        }
     };
     Progress progress(last - first + 1);
     batches.write = [&](unsigned side, unsigned frame, unsigned n) {
