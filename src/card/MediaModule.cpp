@@ -1,4 +1,5 @@
 #include "card/MediaModule.h"
+#include "card/MediaSource.h"
 
 #include <dlfcn.h>
 
@@ -43,6 +44,17 @@ MediaModuleEntry loadEntry(std::string& problem)
 
 } // namespace
 
+#ifdef ZENTAVIO_MEDIA_LINKED
+
+// A build with FFmpeg's sources linked in (for the sanitizers, whose leak checker does not always
+// cope with a module loaded at run time) opens them directly.
+std::unique_ptr<CardSource> openMediaSource(const std::string& name, std::string& error)
+{
+    return MediaSource::open(name, error);
+}
+
+#else
+
 std::unique_ptr<CardSource> openMediaSource(const std::string& name, std::string& error)
 {
     const MediaModuleEntry entry = loadEntry(error);
@@ -51,5 +63,7 @@ std::unique_ptr<CardSource> openMediaSource(const std::string& name, std::string
     error.clear();
     return std::unique_ptr<CardSource>(entry(name.c_str(), &error));
 }
+
+#endif
 
 } // namespace zentavio

@@ -393,6 +393,9 @@ TEST(MediaSource, TheProgramRefusesASourceBeforeItsWindow)
 
 TEST(MediaSource, AProgramWithoutItsMediaModuleSaysWhatItMisses)
 {
+#ifdef ZENTAVIO_MEDIA_LINKED
+    GTEST_SKIP() << "this build opens FFmpeg's sources without the module";
+#endif
     // A copy of the program in a folder of its own has no libexec/zentavio/ beside it.
     const test::TempDir folder;
     std::filesystem::create_directory(folder / "bin");
