@@ -8,6 +8,18 @@
 #include <system_error>
 
 namespace zentavio {
+
+#ifdef ZENTAVIO_MEDIA_LINKED
+
+// A build with FFmpeg's sources linked in (for the sanitizers, whose leak checker does not always
+// cope with a module loaded at run time) opens them directly.
+std::unique_ptr<CardSource> openMediaSource(const std::string& name, std::string& error)
+{
+    return MediaSource::open(name, error);
+}
+
+#else
+
 namespace {
 
 // The module lies in the same place relative to the program in the build tree and where it is
@@ -43,17 +55,6 @@ MediaModuleEntry loadEntry(std::string& problem)
 }
 
 } // namespace
-
-#ifdef ZENTAVIO_MEDIA_LINKED
-
-// A build with FFmpeg's sources linked in (for the sanitizers, whose leak checker does not always
-// cope with a module loaded at run time) opens them directly.
-std::unique_ptr<CardSource> openMediaSource(const std::string& name, std::string& error)
-{
-    return MediaSource::open(name, error);
-}
-
-#else
 
 std::unique_ptr<CardSource> openMediaSource(const std::string& name, std::string& error)
 {
