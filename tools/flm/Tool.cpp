@@ -264,9 +264,7 @@ int exportCommand(const Arguments& args)
     batches.write = [&](unsigned side, unsigned frame, unsigned n) {
         for (unsigned k = 0; k < n; ++k) {
             if (!done[side][k]) {
-                // A frame left out after another one failed is not the failure to report.
-                while (errors[side][k].empty() && k + 1 < n)
-                    ++k;
+                // Every frame before the first failed one was made, so this is that failure.
                 const std::string name = all ? numberedExportName(out, frame + k) : out;
                 failedName = name == "-" ? "standard output" : name;
                 error = errors[side][k];

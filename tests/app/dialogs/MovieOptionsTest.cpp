@@ -10,7 +10,6 @@ namespace p = platform;
 
 class MovieOptions : public RecorderFixture {
 protected:
-    void runOptions(std::function<void(p::Dialog&)> script) { runMovieOptions(std::move(script)); }
     // The values the dialog works on when it runs on its own, over the window.
     struct Values {
         std::uint16_t recordWidth = 0, recordHeight = 0, viewWidth = 160, viewHeight = 120;
@@ -44,7 +43,7 @@ TEST_F(MovieOptions, OpensWithoutMovieWithTheRecordingControlsOff)
 {
     start();
     bool ran = false;
-    runOptions([&](p::Dialog& d) {
+    runMovieOptions([&](p::Dialog& d) {
         ran = true;
         EXPECT_EQ(d.itemText(movieOptions::recordWidthText), "0");
         EXPECT_EQ(d.itemText(movieOptions::recordHeightText), "0");
@@ -71,7 +70,7 @@ TEST_F(MovieOptions, OpensWithoutMovieWithTheRecordingControlsOff)
 TEST_F(MovieOptions, TypedFrameCountIsPolled)
 {
     start();
-    runOptions([&](p::Dialog& d) {
+    runMovieOptions([&](p::Dialog& d) {
         d.item(movieOptions::frameCountField)->userEdit("20");
         EXPECT_FALSE(d.item(movieOptions::recordWidthBarId)->enabled()) << "not before the poll";
         poll(d);
@@ -107,7 +106,7 @@ TEST_F(MovieOptions, OkReadsACountTypedSinceTheLastPoll)
         start();
         giveMovie(64, 48, 5);
         host.answerBoxes({p::idYes});
-        runOptions([&](p::Dialog& d) {
+        runMovieOptions([&](p::Dialog& d) {
             d.item(movieOptions::frameCountField)->userEdit(c.typed);
             d.userAccept();
         });
@@ -135,7 +134,7 @@ TEST_F(MovieOptions, EstimateCountsTheRecordingSizeOnly)
 TEST_F(MovieOptions, NewMovieOfTheChosenShape)
 {
     start();
-    runOptions([&](p::Dialog& d) {
+    runMovieOptions([&](p::Dialog& d) {
         d.item(movieOptions::frameCountField)->userEdit("20");
         poll(d);
         scrollTo(d.item(movieOptions::recordWidthBarId), 40);
@@ -165,7 +164,7 @@ TEST_F(MovieOptions, EqualValuesCouplesTheSizes)
 {
     start();
     giveMovie(160, 120, 5);
-    runOptions([&](p::Dialog& d) {
+    runMovieOptions([&](p::Dialog& d) {
         d.item(movieOptions::equalValuesBox)->userClick();
         EXPECT_EQ(d.itemText(movieOptions::recordWidthText), "160") << "the recording size takes the viewing size";
         scrollTo(d.item(movieOptions::viewWidthBarId), 24);
@@ -202,7 +201,7 @@ TEST_F(MovieOptions, NewMovieAfterASavedOneIsNotOfferedForSave)
     window().updateMenuState(0);
     ASSERT_FALSE(grayed(cmSave));
     host.answerBoxes({p::idYes});
-    runOptions([&](p::Dialog& d) {
+    runMovieOptions([&](p::Dialog& d) {
         d.item(movieOptions::frameCountField)->userEdit("3");
         poll(d);
         d.userAccept();
@@ -216,7 +215,7 @@ TEST_F(MovieOptions, NoToTheQuestionKeepsTheMovieButTheRateAndView)
     start();
     FrameStore& movie = giveMovie(160, 120, 5, "/films/keep.flm");
     host.answerBoxes({p::idNo});
-    runOptions([&](p::Dialog& d) {
+    runMovieOptions([&](p::Dialog& d) {
         d.item(movieOptions::frameCountField)->userEdit("9");
         poll(d);
         d.item(movieOptions::rate25Button)->userClick();
@@ -236,7 +235,7 @@ TEST_F(MovieOptions, CancelKeepsEverythingButRebuildsTheViewStore)
     start();
     FrameStore& movie = giveMovie(160, 120, 5);
     window().liveStore()->setOriginX(0);
-    runOptions([&](p::Dialog& d) {
+    runMovieOptions([&](p::Dialog& d) {
         d.item(movieOptions::frameCountField)->userEdit("9");
         poll(d);
         d.item(movieOptions::rate1Button)->userClick();
@@ -277,7 +276,7 @@ TEST_F(MovieOptions, AWidthThatIsNoMultipleOf8IsShownAsItIs)
 {
     start();
     giveMovie(100, 48, 2);
-    runOptions([&](p::Dialog& d) {
+    runMovieOptions([&](p::Dialog& d) {
         EXPECT_EQ(d.itemText(movieOptions::recordWidthText), "100");
         EXPECT_EQ(d.item(movieOptions::recordWidthBarId)->position(), 12);
         d.userCancel();
@@ -291,7 +290,7 @@ TEST_F(MovieOptions, MovieThatDoesNotFitLeavesNoMovie)
     host.answerBoxes({p::idYes});
     {
         p::ScopedMemoryLimit limit(1'000'000);
-        runOptions([&](p::Dialog& d) {
+        runMovieOptions([&](p::Dialog& d) {
             d.item(movieOptions::frameCountField)->userEdit("500");
             poll(d);
             scrollTo(d.item(movieOptions::recordWidthBarId), 48);
@@ -311,7 +310,7 @@ TEST_F(MovieOptions, AllFreeMemoryAsksForAsManyFramesAsFit)
 {
     start();
     p::ScopedMemoryLimit limit(1'200'000);
-    runOptions([&](p::Dialog& d) {
+    runMovieOptions([&](p::Dialog& d) {
         d.item(movieOptions::frameCountField)->userEdit("32767");
         poll(d);
         scrollTo(d.item(movieOptions::recordWidthBarId), 20);
@@ -339,7 +338,7 @@ TEST_F(MovieOptions, NewRunsTheOptionsButNotWhileViewing)
 TEST_F(MovieOptions, EnglishTemplateInEnglish)
 {
     start(p::DisplayMode::rgb565, "enu");
-    runOptions([](p::Dialog& d) {
+    runMovieOptions([](p::Dialog& d) {
         EXPECT_EQ(d.title(), "movie options");
         d.userCancel();
     });
