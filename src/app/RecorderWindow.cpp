@@ -53,6 +53,12 @@ void RecorderWindow::bindHandlers()
             arrowCommand(m);
         });
     }
+    for (unsigned step : {cmFrameBack, cmFrameOn}) {
+        bindCommand(step, [this, step](Message& m) {
+            m.wParam = step;
+            frameStepCommand(m);
+        });
+    }
     bindCommand(cmMovieOptions, &RecorderWindow::movieOptionsCommand);
     bindCommand(cmGerman, &RecorderWindow::germanCommand);
     bindCommand(cmEnglish, &RecorderWindow::englishCommand);

@@ -80,6 +80,8 @@ public:
     void buttonClick(platform::Message& message);
     void timerMessage(platform::Message& message);
     void positionBarNotify(platform::Message& message);
+    // The keys "," and ".": the position bar one frame back or on, as its arrows move it.
+    void frameStepCommand(platform::Message& message);
     void newCommand(platform::Message& message);
     void openCommand(platform::Message& message);
     void saveCommand(platform::Message& message);

@@ -9,7 +9,7 @@
 namespace zentavio {
 
 // Menu, accelerator and button commands. The six buttons send cmRewind + their index, left to
-// right; the arrow commands exist only as keys.
+// right; the arrow commands and the two frame steps exist only as keys.
 enum Command : unsigned {
     cmNew = 101,
     cmOpen = 102,
@@ -38,6 +38,8 @@ enum Command : unsigned {
     cmArrowRight = 392,
     cmArrowUp = 393,
     cmArrowDown = 394,
+    cmFrameBack = 395, // one frame back, as the position bar's left arrow
+    cmFrameOn = 396,   // one frame on, as its right arrow
     cmGerman = 401,
     cmEnglish = 402,
     cmHelpIndex = 901,

@@ -62,22 +62,29 @@ MenuTemplate mainMenu(const char* name, const MenuTexts& t)
             }};
 }
 
+// The character that Ctrl with a letter types.
+constexpr unsigned controlKey(char upper)
+{
+    return static_cast<unsigned>(upper - '@');
+}
+
 } // namespace
 
 const std::vector<MenuTemplate>& menus()
 {
     static const std::vector<MenuTemplate> all = {
         mainMenu("MAINMENU_D",
-                 {"&Datei", "&Neu", "Ö&ffnen...", "&Speichern", "Speichern &unter...", "Filminformationen...",
-                  "&Exportieren als BMP...", "&Drucken...", "Drucker&installation...", "&Beenden", "&Bearbeiten",
+                 {"&Datei", "&Neu", "Ö&ffnen...\tStrg+O", "&Speichern\tStrg+S", "Speichern &unter...",
+                  "Filminformationen...", "&Exportieren als BMP...", "&Drucken...", "Drucker&installation...",
+                  "&Beenden\tStrg+Q", "&Bearbeiten",
                   "&Ausschneiden\tShift+Entf", "&Kopieren\tShift+Einfg", "&Einfügen\tStrg+Einfg",
                   "Löschen vor aktueller Position", "Löschen nach aktueller Position", "&Recorder", "&Record\tR",
                   "mehr Kontrast\t+", "weniger Kontrast\t-", "Filmoptionen...", "Synchron Play", "\bSpr&ache",
                   "\b&Hilfe", "Inde&x\tF1", "&Tastatur", "&Funktionen", "&Hilfe verwenden", "&Info über..."}),
         // The English Recorder popup has no Record item: in English, recording starts with REC.
         mainMenu("MAINMENU_E",
-                 {"&File", "&New", "&Open...", "&Save", "Save &as...", "Movie informations...", "&Export to BMP...",
-                  "&Print...", "Printer Se&tup...", "E&xit", "&Edit", "&Cut\tShift+Del", "C&opy\tShift+Ins",
+                 {"&File", "&New", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &as...", "Movie informations...",
+                  "&Export to BMP...", "&Print...", "Printer Se&tup...", "E&xit\tCtrl+Q", "&Edit", "&Cut\tShift+Del", "C&opy\tShift+Ins",
                   "&Paste\tCtrl+Ins", "Delete before position", "Delete after position", "&Recorder", nullptr,
                   "More Contrast\t+", "Less Contrast\t-", "Movie options...", "Synchronous Play", "\bL&anguage",
                   "\b&Help", "Inde&x\tF1", "&Keyboard", "&Functions", "&Using Help", "&About..."}),
@@ -105,6 +112,16 @@ const std::vector<AcceleratorTable>& acceleratorTables()
                                            {vkDown, true, cmArrowDown},
                                            {vkAdd, true, cmMoreContrast},
                                            {vkSubtract, true, cmLessContrast}});
+        // The keys every desktop player answers. Space is Play, which stops what plays or runs;
+        // Ctrl with a letter types its control character (Ctrl+O is 0x0F).
+        t.entries.insert(t.entries.end(), {{vkSpace, true, cmPlay},
+                                           {vkHome, true, cmRewind},
+                                           {vkEnd, true, cmForward},
+                                           {',', false, cmFrameBack},
+                                           {'.', false, cmFrameOn},
+                                           {controlKey('O'), false, cmOpen},
+                                           {controlKey('S'), false, cmSave},
+                                           {controlKey('Q'), false, cmExit}});
         return std::vector<AcceleratorTable>{t};
     }();
     return all;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "platform/user/Messages.h"
 #include "platform/user/Resources.h"
@@ -35,9 +36,9 @@ TEST(Resources, GermanMenu)
     const auto menu = p::loadMenu("MAINMENU_D");
     ASSERT_NE(menu, nullptr);
     const std::vector<std::string> expected = {
-        "popup:&Datei", "101 &Neu", "102 Ö&ffnen...", "103 &Speichern (grey)", "104 Speichern &unter... (grey)",
+        "popup:&Datei", "101 &Neu", "102 Ö&ffnen...\tStrg+O", "103 &Speichern\tStrg+S (grey)", "104 Speichern &unter... (grey)",
         "109 Filminformationen... (grey)", "-", "108 &Exportieren als BMP...", "-", "105 &Drucken... (grey)",
-        "107 Drucker&installation... (grey)", "-", "24340 &Beenden",
+        "107 Drucker&installation... (grey)", "-", "24340 &Beenden\tStrg+Q",
         "popup:&Bearbeiten", "201 &Ausschneiden\tShift+Entf (grey)", "202 &Kopieren\tShift+Einfg (grey)",
         "203 &Einfügen\tStrg+Einfg (grey)", "-", "210 Löschen vor aktueller Position", "211 Löschen nach aktueller Position",
         "popup:&Recorder", "301 Re&wind\tW", "302 &Foreward\tF", "303 &Play\tP", "304 &Stop\tS", "305 &View\tV",
@@ -56,9 +57,9 @@ TEST(Resources, EnglishMenuHasNoRecordItem)
     const auto menu = p::loadMenu("mainmenu_e");
     ASSERT_NE(menu, nullptr);
     const std::vector<std::string> expected = {
-        "popup:&File", "101 &New", "102 &Open...", "103 &Save (grey)", "104 Save &as... (grey)",
+        "popup:&File", "101 &New", "102 &Open...\tCtrl+O", "103 &Save\tCtrl+S (grey)", "104 Save &as... (grey)",
         "109 Movie informations... (grey)", "-", "108 &Export to BMP...", "-", "105 &Print... (grey)",
-        "107 Printer Se&tup... (grey)", "-", "24340 E&xit",
+        "107 Printer Se&tup... (grey)", "-", "24340 E&xit\tCtrl+Q",
         "popup:&Edit", "201 &Cut\tShift+Del (grey)", "202 C&opy\tShift+Ins (grey)", "203 &Paste\tCtrl+Ins (grey)", "-",
         "210 Delete before position", "211 Delete after position",
         "popup:&Recorder", "301 Re&wind\tW", "302 &Foreward\tF", "303 &Play\tP", "304 &Stop\tS", "305 &View\tV", "-",
@@ -120,7 +121,16 @@ TEST(Resources, AcceleratorsTakeLettersInBothCasesAndVirtualKeys)
     EXPECT_EQ(command(p::vkDown, true), cmArrowDown);
     EXPECT_EQ(command(p::vkAdd, true), cmMoreContrast);
     EXPECT_EQ(command(p::vkSubtract, true), cmLessContrast);
+    // The keys every desktop player answers; Ctrl with a letter types its control character.
+    const std::tuple<unsigned, bool, unsigned> playerKeys[] = {
+        {p::vkSpace, true, cmPlay}, {p::vkHome, true, cmRewind}, {p::vkEnd, true, cmForward},
+        {',', false, cmFrameBack},  {'.', false, cmFrameOn},     {0x0F, false, cmOpen},
+        {0x13, false, cmSave},      {0x11, false, p::cmExit},
+    };
+    for (auto [key, virtualKey, id] : playerKeys)
+        EXPECT_EQ(command(key, virtualKey), id) << key;
     EXPECT_EQ(command('x', false), 0u);
+    EXPECT_EQ(command(' ', false), 0u) << "Space is taken once, by its key: Play twice would stop again";
 }
 
 TEST(Resources, EveryDialogExistsInBothLanguages)

@@ -109,4 +109,14 @@ void RecorderWindow::positionBarNotify(Message&)
     showFrame(nullptr);
 }
 
+void RecorderWindow::frameStepCommand(Message& message)
+{
+    if (!positionBar)
+        return;
+    // The bar moves itself and tells the window that the action ended, as after a click on an
+    // arrow: whatever the bar's arrows do in this state, the key does.
+    positionBar->userScroll(message.wParam == cmFrameBack ? sbLineUp : sbLineDown);
+    positionBar->userScroll(sbEndScroll);
+}
+
 } // namespace zentavio

@@ -143,8 +143,10 @@ std::optional<unsigned> virtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
     return printableKey(qtKey);
 }
 
-std::vector<char32_t> typedCharacters(const QString& text)
+std::vector<char32_t> typedCharacters(const QString& text, int qtKey, Qt::KeyboardModifiers modifiers)
 {
+    if ((modifiers & Qt::ControlModifier) && qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return {static_cast<char32_t>(qtKey - Qt::Key_A + 1)};
     std::vector<char32_t> characters;
     for (const char32_t c : text.toUcs4())
         if (c != 0x7F) // Delete types nothing

@@ -144,7 +144,7 @@ void SurfaceWidget::keyPressEvent(QKeyEvent* event)
     }
     if (const auto key = virtualKey(event->key(), event->modifiers()))
         postInput(window_, wmKeyDown, *key, 0);
-    for (const char32_t c : typedCharacters(event->text()))
+    for (const char32_t c : typedCharacters(event->text(), event->key(), event->modifiers()))
         postInput(window_, wmChar, c, 0);
 }
 

@@ -33,6 +33,13 @@ void ScriptHost::answerDialog(std::function<void(Dialog&)> script)
     dialogScripts_.push_back(std::move(script));
 }
 
+void ScriptHost::dropAnswers()
+{
+    boxAnswers_.clear();
+    fileAnswers_.clear();
+    dialogScripts_.clear();
+}
+
 void ScriptHost::command(Window& window, unsigned id)
 {
     postMessage(&window, wmCommand, id, 0);

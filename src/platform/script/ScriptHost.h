@@ -61,6 +61,8 @@ public:
     // userCancel). A dialog its script leaves open is closed (as by its close box) after its loop
     // has handled the messages the script posted.
     void answerDialog(std::function<void(Dialog&)> script);
+    // Forgets the answers not used yet.
+    void dropAnswers();
 
     // Input, posted to the window as the windowing system would.
     void command(Window& window, unsigned id);

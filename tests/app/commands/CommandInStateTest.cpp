@@ -339,6 +339,139 @@ TEST_F(QuickCommands, WhilePlaybackWindsDown)
     }
 }
 
+// The keys every desktop player answers, in every state of the tape deck: a key does what its
+// command does from the menu, and nothing at all where the menu greys that command.
+enum class Key { acts, swallowed };
+constexpr Key A = Key::acts, S = Key::swallowed;
+
+// The start states of the table above, and an idle recorder whose movie has no name of its own,
+// where Save is greyed.
+constexpr std::size_t unnamedMovie = startStates.size();
+constexpr std::size_t keyStateCount = startStates.size() + 1;
+
+struct PlayerKey {
+    const char* name;
+    unsigned virtualKey;
+    char32_t character;
+    unsigned command;
+    // The questions the command asks, answered.
+    std::function<void(RecorderInStates&)> answers;
+    std::array<Key, keyStateCount> does; // idle play p-wd view v-wd | idle view v-wd | unnamed
+};
+
+// What the user can tell after the input: where the deck stands, the frame shown and what the
+// program asked or wrote.
+struct Outcome {
+    After state = After::idle;
+    int position = 0;
+    std::string counter;
+    std::size_t boxes = 0;
+    std::size_t fileDialogs = 0;
+    std::uintmax_t savedBytes = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out)
+{
+    *out << "state " << static_cast<int>(o.state) << ", position " << o.position << " (" << o.counter << "), "
+         << o.boxes << " boxes, " << o.fileDialogs << " file dialogs, " << o.savedBytes << " bytes saved";
+}
+
+class PlayerKeys : public RecorderInStates {
+protected:
+    Outcome afterInput(std::size_t state, const PlayerKey& key, const std::function<void()>& input)
+    {
+        app.reset();
+        host.dropAnswers();
+        std::filesystem::remove(folder / "movie.flm");
+        enter(startStates[state == unnamedMovie ? 5 : state]);
+        if (state == unnamedMovie) {
+            giveMovie(64, 48, 6).setPosition(3);
+            window().showFrame(nullptr);
+            pump();
+        }
+        const std::size_t boxes = host.boxes.size();
+        const std::size_t fileDialogs = host.fileDialogs.size();
+        if (key.answers)
+            key.answers(*this);
+        input();
+        pump();
+        Outcome o;
+        o.state = this->state();
+        if (o.state != After::closed) {
+            o.position = window().currentMovie() ? window().currentMovie()->position() : 0;
+            o.counter = window().counterControl()->text();
+        }
+        o.boxes = host.boxes.size() - boxes;
+        o.fileDialogs = host.fileDialogs.size() - fileDialogs;
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(folder / "movie.flm", error);
+        o.savedBytes = error ? 0 : size;
+        return o;
+    }
+};
+
+TEST_F(PlayerKeys, DoWhatTheirCommandDoesAndNothingWhereItIsGreyed)
+{
+    const auto open = [](RecorderInStates& t) {
+        t.host.answerFileDialog(t.movieFile());
+        t.host.answerBoxes({p::idYes});
+    };
+    const auto quit = [](RecorderInStates& t) { t.host.answerBoxes({p::idYes}); };
+    const std::vector<PlayerKey> keys = {
+        // Name      virtual key    typed  command       answers   idle play p-wd view v-wd | idle view v-wd | unnamed
+        {"Space",    p::vkSpace,    U' ',  cmPlay,       nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A}},
+        {"Home",     p::vkHome,     0,     cmRewind,     nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A}},
+        {"End",      p::vkEnd,      0,     cmForward,    nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A}},
+        {"Comma",    0xBC,          U',',  cmFrameBack,  nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A}},
+        {"Period",   0xBE,          U'.',  cmFrameOn,    nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A}},
+        {"CtrlO",    'O',           0x0F,  cmOpen,       open,    {A,   S,   S,   S,   S,    A,   S,   S,     A}},
+        {"CtrlS",    'S',           0x13,  cmSave,       nullptr, {A,   S,   S,   S,   S,    S,   S,   S,     S}},
+        {"CtrlQ",    'Q',           0x11,  p::cmExit,    quit,    {A,   S,   S,   S,   S,    A,   S,   S,     A}},
+    };
+    for (const PlayerKey& key : keys) {
+        for (std::size_t s = 0; s < keyStateCount; ++s) {
+            SCOPED_TRACE(std::string(key.name) + " in " + (s == unnamedMovie ? "IdleWithUnnamedMovie" : startStates[s].name));
+            const Outcome typed = afterInput(s, key, [&] { host.key(window(), key.virtualKey, key.character); });
+            const Outcome expected = key.does[s] == Key::acts
+                                         ? afterInput(s, key, [&] { host.command(window(), key.command); })
+                                         : afterInput(s, key, [] {});
+            EXPECT_EQ(typed, expected);
+        }
+    }
+    app.reset();
+}
+
+// Where the keys' commands act, they act as the user expects of them.
+TEST_F(PlayerKeys, StepAndWindTheMovie)
+{
+    enter(startStates[0]); // idle, at frame 3 of 6
+    struct Step {
+        unsigned virtualKey;
+        char32_t character;
+        int position;
+    };
+    const Step steps[] = {{0xBE, U'.', 4}, {0xBE, U'.', 5}, {0xBC, U',', 4}, {p::vkEnd, 0, 6},  {0xBE, U'.', 6},
+                          {p::vkHome, 0, 1}, {0xBC, U',', 1}};
+    for (const Step& step : steps) {
+        host.key(window(), step.virtualKey, step.character);
+        pump();
+        EXPECT_EQ(window().currentMovie()->position(), step.position) << static_cast<unsigned>(step.character) << " " << step.virtualKey;
+        EXPECT_EQ(window().positionBarControl()->position(), step.position);
+        expectConsistent("after the key");
+    }
+    host.key(window(), p::vkSpace, U' ');
+    pump();
+    EXPECT_TRUE(window().isPlaying());
+    host.key(window(), p::vkSpace, U' ');
+    pump();
+    EXPECT_FALSE(window().isPlaying()) << "Space stops what it started";
+    command(cmView);
+    host.key(window(), p::vkSpace, U' ');
+    pump();
+    EXPECT_FALSE(window().isViewing()) << "Space stops the live picture";
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, CommandInState,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(commands().size())),
                                             ::testing::Range(0, static_cast<int>(startStates.size()))),

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
@@ -173,7 +174,7 @@ TEST_F(QtRecorder, BothMenuBarsCarryTheirTexts)
     start("deu");
     EXPECT_EQ(captions(), (std::vector<QString>{"&Datei", "&Bearbeiten", "&Recorder", "Spr&ache", "&Hilfe"}));
     EXPECT_TRUE(popupTexts(2).contains("&Record\tR"));
-    EXPECT_TRUE(popupTexts(0).contains("Ö&ffnen..."));
+    EXPECT_TRUE(popupTexts(0).contains("Ö&ffnen...\tStrg+O"));
     p::Message message;
     window().dispatchCommand(cmEnglish, message);
     settle();
@@ -554,6 +555,56 @@ TEST_F(QtRecorder, AnAcceleratorKeyReachesItsCommand)
     QTest::keyClick(&surface(), Qt::Key_Plus, Qt::KeypadModifier);
     settle();
     EXPECT_EQ(window().cardContrast(), 16);
+}
+
+// The keys every desktop player answers, as Qt delivers them: Ctrl with a letter is the letter's
+// control character whatever text the platform gives the press, never the letter itself.
+TEST_F(QtRecorder, PlayerKeysReachTheirCommands)
+{
+    start("deu");
+    giveMovie(160, 120, 5);
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool playing;
+        int position;
+    };
+    const Press presses[] = {
+        {Qt::Key_Period, Qt::NoModifier, false, 2}, {Qt::Key_End, Qt::NoModifier, false, 5},
+        {Qt::Key_Comma, Qt::NoModifier, false, 4},  {Qt::Key_Home, Qt::NoModifier, false, 1},
+        {Qt::Key_Space, Qt::NoModifier, true, 1},
+        // Save is greyed for a movie without a name of its own: the key is swallowed, and is no "s"
+        // (Stop) either.
+        {Qt::Key_S, Qt::ControlModifier, true, -1}, {Qt::Key_Space, Qt::NoModifier, false, -1},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(QKeySequence(press.key | press.modifiers).toString().toStdString());
+        QTest::keyClick(&surface(), press.key, press.modifiers);
+        settle();
+        EXPECT_EQ(window().isPlaying(), press.playing);
+        if (press.position > 0) {
+            EXPECT_EQ(window().currentMovie()->position(), press.position);
+        }
+    }
+    // The playback winds down on the next timer messages; then Exit is offered again.
+    QElapsedTimer waited;
+    waited.start();
+    while (window().menu()->find(p::cmExit)->grayed() && waited.elapsed() < 10000) {
+        p::host().processEvents(20);
+        app->processWaiting();
+    }
+    // Ctrl+Q asks the quit question as Exit does.
+    QString asked;
+    whenModal([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    QTest::keyClick(&surface(), Qt::Key_Q, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(asked, QString("Zentavio wirklich beenden?"));
+    EXPECT_TRUE(window().created());
 }
 
 TEST_F(QtRecorder, AClickOnAButtonBecomesItsCommand)
