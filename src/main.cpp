@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/RecorderApp.h"
 #include "platform/gdi/Display.h"
+#include "platform/kernel/CommandLine.h"
 #include "platform/user/Window.h"
 #include "platform/qt/QtHost.h"
 #include "card/CardChoice.h"
@@ -37,10 +37,11 @@ const char* const usage =
     "  --scale N            shows each pixel of the window's picture as N x N screen pixels\n"
     "                       (the default follows the screen's device pixel ratio, as far as\n"
     "                       the window fits the screen; N counts from 1 to 8)\n"
-    "  --help               this text\n"
+    "  -h, --help           this text\n"
     "  --version            the program's name and version\n"
     "\n"
-    "MOVIE.FLM is opened after start-up as File > Open would open it.\n"
+    "A value follows its option as the next word or after \"=\" (--scale 2, --scale=2);\n"
+    "\"--\" ends the options. MOVIE.FLM is opened after start-up as File > Open would open it.\n"
     "The language follows sLanguage in section [intl] of $WININI (or\n"
     "$XDG_CONFIG_HOME/zentavio/win.ini), else the locale.\n";
 
@@ -51,75 +52,60 @@ struct Options {
     int scale = 0; // 0: the screen chooses
 };
 
-// Returns 0 to go on, otherwise the exit status.
-int parse(int argc, char** argv, Options& options)
+const std::vector<zentavio::platform::OptionSpec> optionSpecs = {
+    {"display", 0, true}, {"card", 0, true}, {"card-source", 0, true}, {"scale", 0, true},
+    {"help", 'h', false}, {"version", 0, false},
+};
+
+int usageFault(const std::string& reason)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "zentavio: %s needs a value\n%s", name, usage);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
+    std::fputs(zentavio::platform::usageMessage("zentavio", "", reason).c_str(), stderr);
+    return 2;
+}
+
+// Returns 0 to go on, -1 when the program has answered and ends with success, otherwise the exit
+// status of a fault.
+int parse(const std::vector<std::string>& words, Options& options)
+{
+    const zentavio::platform::CommandLine line = zentavio::platform::parseCommandLine(words, optionSpecs);
+    if (!line.error.empty())
+        return usageFault(line.error);
+    for (const auto& [name, v] : line.options) {
+        if (name == "help") {
             std::fputs(usage, stdout);
             return -1;
         }
-        if (arg == "--version") {
+        if (name == "version") {
             std::fputs("zentavio " ZENTAVIO_VERSION "\n", stdout);
             return -1;
         }
-        if (arg == "--display") {
-            const char* v = value("--display");
-            if (!v)
-                return 2;
+        if (name == "display") {
             const auto mode = zentavio::platform::parseDisplayMode(v);
-            if (!mode) {
-                std::fprintf(stderr, "zentavio: unknown display mode '%s' (565, 555, 15, 8, 24 or 4444)\n", v);
-                return 2;
-            }
+            if (!mode)
+                return usageFault("unknown display mode '" + v + "' (565, 555, 15, 8, 24 or 4444)");
             options.display = *mode;
-        } else if (arg == "--card") {
-            const char* v = value("--card");
-            if (!v)
-                return 2;
-            if (std::strcmp(v, "simulated") == 0) {
+        } else if (name == "card") {
+            if (v == "simulated")
                 options.card.kind = zentavio::CardOptions::Kind::simulated;
-            } else if (std::strcmp(v, "ports") == 0) {
+            else if (v == "ports")
                 options.card.kind = zentavio::CardOptions::Kind::ports;
-            } else {
-                std::fprintf(stderr, "zentavio: unknown card '%s' (simulated or ports)\n", v);
-                return 2;
-            }
-        } else if (arg == "--scale") {
-            const char* v = value("--scale");
-            if (!v)
-                return 2;
+            else
+                return usageFault("unknown card '" + v + "' (simulated or ports)");
+        } else if (name == "scale") {
             char* end = nullptr;
             errno = 0;
-            const long n = std::strtol(v, &end, 10);
-            if (end == v || *end != '\0' || errno == ERANGE) {
-                std::fprintf(stderr, "zentavio: --scale needs a whole number, not '%s'\n", v);
-                return 2;
-            }
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != '\0' || errno == ERANGE)
+                return usageFault("--scale needs a whole number, not '" + v + "'");
             options.scale = static_cast<int>(std::clamp<long>(n, 1, zentavio::platform::QtHost::largestSurfaceScale));
-        } else if (arg == "--card-source") {
-            const char* v = value("--card-source");
-            if (!v)
-                return 2;
+        } else if (name == "card-source") {
             options.card.sourcePath = v;
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "zentavio: unknown option '%s'\n%s", arg.c_str(), usage);
-            return 2;
-        } else if (options.movieFile.empty()) {
-            options.movieFile = arg;
-        } else {
-            std::fprintf(stderr, "zentavio: one movie file at most\n%s", usage);
-            return 2;
         }
     }
+    if (line.operands.size() > 1)
+        return usageFault("one movie file at most");
+    if (!line.operands.empty())
+        options.movieFile = line.operands.front();
     return 0;
 }
 
@@ -128,7 +114,7 @@ int parse(int argc, char** argv, Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    if (const int status = parse(argc, argv, options))
+    if (const int status = parse(std::vector<std::string>(argv + 1, argv + argc), options))
         return status < 0 ? 0 : status;
 
     std::string error;

@@ -26,13 +26,13 @@ FlmStatus FlmWriter::fail(FlmStatus status)
     return status;
 }
 
-FlmStatus FlmWriter::create(const std::string& path, MovieHeader& header)
+FlmStatus FlmWriter::create(const std::string& path, MovieHeader& header, bool mayReplace)
 {
     abandon();
     dataWritten_ = 0;
     framesWritten_ = 0;
     // A folder that takes no new file gets the movie written over its old file, as Save always did.
-    if (!file_.create(path, true))
+    if (!file_.create(path, true, mayReplace))
         return FlmStatus::cannotCreate;
     header.changedDate = packDate();
     header.changedTime = packTime();

@@ -27,8 +27,9 @@ public:
 
     // Stamps `header` with the time of now as its change date and time, file version 1 and data
     // offset 608, and writes it to a new file beside `path`. cannotCreate: the new file cannot be
-    // made, `path` is a directory, or an existing file at `path` may not be written.
-    FlmStatus create(const std::string& path, MovieHeader& header);
+    // made, `path` is a directory, or an existing file at `path` may not be written, or (without
+    // `mayReplace`) may not be replaced.
+    FlmStatus create(const std::string& path, MovieHeader& header, bool mayReplace = true);
 
     // Writes `count` frames from frame `first` on (count 0: through the last frame), each its
     // width x height bytes from where the store keeps it, then completes the written header

@@ -64,11 +64,13 @@ found=$(query "$scratch/other")
 [ "$found" != "$type" ] || fail "a file that does not start with FLM is taken for a movie"
 
 # The thumbnailer entry run as a file manager runs it: %i the movie, %o the picture, %s the size.
+# A file manager may have made the picture's temporary name already, so the entry writes over it.
 command=$(sed -n 's/^Exec=//p' "$share/thumbnailers/zentavio.thumbnailer")
 command=${command//%i/$scratch/movie.flm}
 command=${command//%o/$scratch/thumb.png}
 command=${command//%s/8}
-PATH=$root/usr/bin:$PATH sh -c "$command" || fail "the thumbnailer's command failed: $command"
+printf 'made by the file manager' >"$scratch/thumb.png"
+PATH=$root/usr/bin:$PATH sh -c "$command" </dev/null || fail "the thumbnailer's command failed: $command"
 file "$scratch/thumb.png" 2>/dev/null | grep -q "PNG image data, 8 x 4," ||
     fail "the thumbnail is $(file -b "$scratch/thumb.png")"
 

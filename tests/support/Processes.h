@@ -69,8 +69,10 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
 }
 
 // Runs a program with its standard error on a terminal of its own (standard input and output on
-// /dev/null); `err` is what the terminal was sent.
-inline ProgramRun runOnTerminal(const std::string& program, const std::vector<std::string>& args)
+// /dev/null); `err` is what the terminal was sent. With a `prompt`, standard input is the
+// terminal too, and `answer` is typed once the terminal shows the prompt.
+inline ProgramRun runOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& prompt = "", const std::string& answer = "")
 {
     ProgramRun run;
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -88,12 +90,13 @@ inline ProgramRun runOnTerminal(const std::string& program, const std::vector<st
         ::setsid();
         const int errors = ::open(side.c_str(), O_RDWR);
         const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
+        ::dup2(prompt.empty() ? null : errors, 0);
         ::dup2(null, 1);
         ::dup2(errors, 2);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    bool answered = prompt.empty();
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(terminal, buffer, sizeof buffer);
@@ -103,6 +106,10 @@ inline ProgramRun runOnTerminal(const std::string& program, const std::vector<st
             continue;
         else
             break; // the program's side is closed
+        if (!answered && run.err.find(prompt) != std::string::npos) {
+            answered = true;
+            [[maybe_unused]] const ssize_t typed = ::write(terminal, answer.data(), answer.size());
+        }
     }
     int status = 0;
     ::waitpid(child, &status, 0);

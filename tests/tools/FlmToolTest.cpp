@@ -197,6 +197,16 @@ TEST_F(FlmToolFixture, HelpIsThereForTheToolAndEachCommand)
         EXPECT_EQ(run.status, 0) << args[0];
         EXPECT_EQ(run.out.rfind("Usage: zentavio-flm", 0), 0u) << run.out;
     }
+    // "help COMMAND" is "COMMAND --help"; "help" alone the tool's help.
+    for (const char* command : {"info", "export", "to-y4m", "from-y4m", "to-video", "from-video", "upgrade", "thumbnail"}) {
+        const ProgramRun help = tool({"help", command});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out, tool({command, "--help"}).out) << command;
+    }
+    EXPECT_EQ(tool({"help"}).out, tool({"--help"}).out);
+    const ProgramRun unknown = tool({"help", "play"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "zentavio-flm: unknown command play\nTry \"zentavio-flm --help\".\n");
 }
 
 TEST_F(FlmToolFixture, FilesTheRecorderRefusesAreRefusedWithTheSameReason)
@@ -311,12 +321,13 @@ TEST_F(FlmToolFixture, ExportGivesTheRecordersBytes)
     for (const std::string name : {"movie.flm", "wide.flm"}) {
         SCOPED_TRACE(name);
         const std::string movie = dir / name;
-        ASSERT_EQ(tool({"export", movie, dir / "one.bmp", "--frame", "3"}).status, 0);
+        // The second movie's pictures replace the first one's.
+        ASSERT_EQ(tool({"export", "-y", movie, dir / "one.bmp", "--frame", "3"}).status, 0);
         EXPECT_EQ(readBytes(dir / "one.bmp"), recorderExport(movie, 3, dir / "mine/3.bmp"));
-        ASSERT_EQ(tool({"export", movie, dir / "first.dib"}).status, 0);
+        ASSERT_EQ(tool({"export", "-y", movie, dir / "first.dib"}).status, 0);
         EXPECT_EQ(readBytes(dir / "first.dib"), recorderExport(movie, 1, dir / "mine/1.bmp"));
 
-        const ProgramRun all = tool({"export", movie, "--all", dir / "pics/HOLIDAY.DIB"});
+        const ProgramRun all = tool({"export", "-y", movie, "--all", dir / "pics/HOLIDAY.DIB"});
         ASSERT_EQ(all.status, 0) << all.err;
         EXPECT_EQ(TempDir::namesIn(dir / "pics"),
                   (std::set<std::string>{"HOLID001.DIB", "HOLID002.DIB", "HOLID003.DIB", "HOLID004.DIB", "HOLID005.DIB"}));
@@ -404,9 +415,9 @@ TEST(FlmToolRoundTrip, Y4mThroughTheCardFormatKeepsThePicture)
         SCOPED_TRACE(c.name);
         ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", c.filter, "-frames:v", "10", "-pix_fmt", "yuv420p", "-y",
                           dir / "in.y4m"}).status, 0);
-        const ProgramRun in = tool({"from-y4m", dir / "in.y4m", dir / "m.flm"});
+        const ProgramRun in = tool({"from-y4m", "-y", dir / "in.y4m", dir / "m.flm"});
         ASSERT_EQ(in.status, 0) << in.err;
-        const ProgramRun out = tool({"to-y4m", dir / "m.flm", dir / "out.y4m"});
+        const ProgramRun out = tool({"to-y4m", "-y", dir / "m.flm", dir / "out.y4m"});
         ASSERT_EQ(out.status, 0) << out.err;
         // 10 frames at 25 a second: 40 hundredths, and back to 25 frames a second.
         FlmReader reader;
@@ -645,7 +656,9 @@ TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
              {"thumbnail", dir / "noise.flm", dir / "thumb.png"}}) {
         const std::string& kept = args.back() == "2" ? args[2] : args.back();
         writeBytes(kept, {7, 7, 7});
-        const ProgramRun run = tool(args, limited);
+        std::vector<std::string> replacing = args;
+        replacing.push_back("--overwrite");
+        const ProgramRun run = tool(replacing, limited);
         EXPECT_EQ(run.status, 1) << args[0] << " (-1: killed by a signal)";
         EXPECT_NE(run.err.find(kept + ": File too large"), std::string::npos) << run.err;
         EXPECT_EQ(readBytes(kept), (Bytes{7, 7, 7}));

@@ -149,7 +149,7 @@ TEST_F(ThumbnailTool, WritesTheFirstFrameShrunkToFit)
         {{}, width, height}, // 256 by default: the frame fits as it is
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"thumbnail", dir / "movie.flm", dir / "thumb.png"};
+        std::vector<std::string> args = {"thumbnail", "-y", dir / "movie.flm", dir / "thumb.png"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ProgramRun run = tool(args);
         ASSERT_EQ(run.status, 0) << run.err;

@@ -102,7 +102,7 @@ TEST(FromVideo, TakesTheVideosShapeFramesAndLength)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"from-video", c.video, dir / "m.flm"};
+        std::vector<std::string> args = {"from-video", "-y", c.video, dir / "m.flm"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ProgramRun run = tool(args);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -136,7 +136,7 @@ TEST(FromVideo, StandardInputMayBeAFileOrAPipe)
     // An MP4 file is read back and forth; a Matroska stream straight through.
     const std::string mp4 = makeVideo(dir, "clip.mp4", "testsrc2=size=320x240:rate=25");
     ASSERT_EQ(runFfmpeg({"-i", mp4, "-c", "copy", "-y", dir / "clip.mkv"}).status, 0);
-    const std::string tool = shellQuote(ZENTAVIO_FLM_PROGRAM) + " from-video - " + shellQuote(dir / "m.flm");
+    const std::string tool = shellQuote(ZENTAVIO_FLM_PROGRAM) + " from-video -y - " + shellQuote(dir / "m.flm");
     for (const std::string& command : {tool + " < " + shellQuote(mp4), "cat " + shellQuote(dir / "clip.mkv") + " | " + tool}) {
         SCOPED_TRACE(command);
         const ProgramRun run = runProgram("sh", {"-c", command});
@@ -176,7 +176,7 @@ TEST_F(VideoRoundTrip, ToVideoAndBackKeepsThePictures)
         const ProgramRun out = tool({"to-video", dir / "movie.flm", dir / c.video});
         ASSERT_EQ(out.status, 0) << out.err;
         EXPECT_EQ(out.err, "");
-        const ProgramRun in = tool({"from-video", dir / c.video, dir / "back.flm"});
+        const ProgramRun in = tool({"from-video", "-y", dir / c.video, dir / "back.flm"});
         ASSERT_EQ(in.status, 0) << in.err;
         const Movie back = readMovie(dir / "back.flm");
         EXPECT_EQ(back.width, 384);
@@ -218,7 +218,7 @@ TEST(ToVideo, PlayersSeeTheRateLengthAndTexts)
         writeBytes(dir / "movie.flm", flmFile(fields, patternData(std::size_t{c.width} * c.height * c.frames)));
         for (const char* video : {"out.mp4", "out.mkv", "out.webm", "out.avi"}) {
             SCOPED_TRACE(video);
-            const ProgramRun run = tool({"to-video", dir / "movie.flm", dir / video}, "TZ=UTC0");
+            const ProgramRun run = tool({"to-video", "-y", dir / "movie.flm", dir / video}, "TZ=UTC0");
             ASSERT_EQ(run.status, 0) << run.err;
             auto found = probe(dir / video);
             EXPECT_EQ(found["codec_name"], std::string(video) == "out.webm" ? "vp9" : "h264");
@@ -308,7 +308,10 @@ TEST(VideoCommands, ProgressIsShownOnATerminalOnly)
         EXPECT_NE(onTerminal.err.find(" frames, "), std::string::npos) << onTerminal.err;
         EXPECT_NE(onTerminal.err.find("frames/s"), std::string::npos) << onTerminal.err;
         EXPECT_EQ(onTerminal.err.substr(onTerminal.err.size() - 4), "\r\033[K") << "the line is erased at the end";
-        const ProgramRun elsewhere = tool(args);
+        // The same outputs once more.
+        std::vector<std::string> again = args;
+        again.push_back("-y");
+        const ProgramRun elsewhere = tool(again);
         EXPECT_EQ(elsewhere.status, 0);
         EXPECT_EQ(elsewhere.err, "");
     }

@@ -2,13 +2,13 @@
 
 #include <charconv>
 
+#include "platform/kernel/CommandLine.h"
+
 namespace zentavio::flm {
 namespace {
 
-const std::map<std::string, std::string> shortOptions = {
-    {"-h", "--help"},
-    {"-a", "--all"},
-    {"-f", "--frame"},
+const std::map<std::string, char> shortOptions = {
+    {"--help", 'h'}, {"--all", 'a'}, {"--frame", 'f'}, {"--overwrite", 'y'}, {"--no-overwrite", 'n'},
 };
 
 } // namespace
@@ -19,54 +19,20 @@ bool Arguments::parse(const std::vector<std::string>& words, const std::set<std:
     options_.clear();
     files_.clear();
     error_.clear();
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (optionsEnded || word == "-" || word.empty() || word[0] != '-') {
-            files_.push_back(word);
-            continue;
+    std::vector<platform::OptionSpec> specs;
+    for (const auto* names : {&flags, &valued})
+        for (const std::string& name : *names) {
+            const auto letter = shortOptions.find(name);
+            specs.push_back({name.substr(2), letter == shortOptions.end() ? '\0' : letter->second, names == &valued});
         }
-        if (word == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string name = word;
-        std::string shown = word; // the option as the user wrote it, for the message
-        std::string value;
-        bool inlineValue = false;
-        if (word[1] != '-') {
-            // A short option: one letter for its long form, a value right behind it ("-f3").
-            const auto alias = shortOptions.find(word.substr(0, 2));
-            if (alias == shortOptions.end()) {
-                error_ = "unknown option " + word;
-                return false;
-            }
-            name = alias->second;
-            shown = alias->first;
-            inlineValue = word.size() > 2;
-            value = word.substr(2);
-        } else if (const std::size_t equals = name.find('='); equals != std::string::npos) {
-            inlineValue = true;
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-            shown = name;
-        }
-        if (flags.count(name) && !inlineValue) {
-            options_[name] = "";
-        } else if (valued.count(name)) {
-            if (!inlineValue) {
-                if (i + 1 >= words.size()) {
-                    error_ = "option " + shown + " needs a value";
-                    return false;
-                }
-                value = words[++i];
-            }
-            options_[name] = value;
-        } else {
-            error_ = "unknown option " + word;
-            return false;
-        }
+    const platform::CommandLine line = platform::parseCommandLine(words, specs);
+    if (!line.error.empty()) {
+        error_ = line.error;
+        return false;
     }
+    for (const auto& [name, value] : line.options)
+        options_["--" + name] = value;
+    files_ = line.operands;
     return true;
 }
 

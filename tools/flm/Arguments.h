@@ -1,8 +1,10 @@
 #pragma once
 
-// The command line: a command, its file names and its options, which may stand before, between
-// or after the file names. "--" ends the options; "-" is a file name (standard input or output).
-// The common options have a short form: -h for --help, -a for --all, -f N for --frame N.
+// The command line of a command: its file names and its options, read in the programs' one
+// dialect (platform/kernel/CommandLine.h): options may stand before, between or after the file
+// names, "--" ends them, "-" is a file name (standard input or output). The common options have
+// a short form: -h for --help, -a for --all, -f N for --frame N, -y for --overwrite, -n for
+// --no-overwrite.
 
 #include <map>
 #include <set>
@@ -14,7 +16,8 @@ namespace zentavio::flm {
 class Arguments {
 public:
     // `flags` are options without a value, `valued` take one ("--frame 3", "--frame=3", "-f 3"
-    // or "-f3"). A short option counts only where its long form is one of the command's.
+    // or "-f3"), both named with their dashes. A short option counts only where its long form is
+    // one of the command's.
     bool parse(const std::vector<std::string>& words, const std::set<std::string>& flags,
                const std::set<std::string>& valued);
 

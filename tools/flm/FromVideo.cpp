@@ -16,6 +16,7 @@ extern "C" {
 #include <vector>
 
 #include "Arguments.h"
+#include "Overwrite.h"
 #include "Progress.h"
 #include "Report.h"
 #include "Tool.h"
@@ -149,8 +150,11 @@ int fromVideoCommand(const Arguments& args)
     tags.copyright = input->tag("copyright");
     tags.creationTime = input->tag("creation_time");
     putVideoTags(tags, header);
+    bool replace = false;
+    if (const int status = claimOutput(args, out, replace))
+        return status;
     FlmWriter writer;
-    if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
+    if (const FlmStatus status = writer.create(out, header, replace); status != FlmStatus::ok)
         return badFile(out, writeProblem(status, writer.error()));
 
     const bool resampled = rate.num > 0;

@@ -6,13 +6,13 @@
 
 namespace zentavio::flm {
 
-bool Output::open(const std::string& path)
+bool Output::open(const std::string& path, bool mayReplace)
 {
     toStandardOutput_ = path == "-";
     error_ = 0;
     if (toStandardOutput_)
         return true;
-    if (!file_.create(path)) {
+    if (!file_.create(path, false, mayReplace)) {
         error_ = file_.error();
         return false;
     }
@@ -52,11 +52,11 @@ std::string Output::error() const
     return error_ ? std::strerror(error_) : "cannot be written";
 }
 
-bool writeWholeFile(const std::string& path, const void* data, std::size_t bytes, std::string& error)
+bool writeWholeFile(const std::string& path, const void* data, std::size_t bytes, bool mayReplace, std::string& error)
 {
     Output output;
     // Pictures of frames, as the recorder's export writes them: no wait for the disk.
-    if (output.open(path) && output.write(data, bytes) && output.finish(false))
+    if (output.open(path, mayReplace) && output.write(data, bytes) && output.finish(false))
         return true;
     error = output.error();
     return false;

@@ -12,7 +12,8 @@ namespace zentavio::flm {
 
 class Output {
 public:
-    bool open(const std::string& path);
+    // Without `mayReplace` an existing regular file is not replaced (EEXIST).
+    bool open(const std::string& path, bool mayReplace);
     bool write(const void* data, std::size_t bytes);
     // Puts the file in place, with `durable` only once its bytes are on the disk; false when that
     // fails (the file is then removed).
@@ -28,6 +29,6 @@ private:
 
 // Writes a whole file at once, so that it appears complete or not at all; used for the pictures of
 // an export, which are not synced to the disk one by one.
-bool writeWholeFile(const std::string& path, const void* data, std::size_t bytes, std::string& error);
+bool writeWholeFile(const std::string& path, const void* data, std::size_t bytes, bool mayReplace, std::string& error);
 
 } // namespace zentavio::flm

@@ -7,6 +7,7 @@
 #include "Arguments.h"
 #include "FrameConverter.h"
 #include "Output.h"
+#include "Overwrite.h"
 #include "Png.h"
 #include "Report.h"
 #include "Tool.h"
@@ -118,6 +119,9 @@ int thumbnailCommand(const Arguments& args)
     FlmReader reader;
     if (const int status = openMovie(reader, path))
         return status;
+    bool replace = false;
+    if (const int status = claimOutput(args, out, replace))
+        return status;
     const MovieHeader& h = reader.header();
     std::vector<std::uint8_t> frame(std::size_t{h.frameWidth} * h.frameHeight);
     if (!reader.readFrame(1, frame.data()))
@@ -133,7 +137,7 @@ int thumbnailCommand(const Arguments& args)
     std::vector<std::uint8_t> png;
     std::string error = std::strerror(ENOMEM);
     if (!encodePng(picture.rgb.data(), picture.width, picture.height, png) ||
-        !writeWholeFile(out, png.data(), png.size(), error))
+        !writeWholeFile(out, png.data(), png.size(), replace, error))
         return badFile(out, error);
     return exitSuccess;
 }

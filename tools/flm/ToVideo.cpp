@@ -17,6 +17,7 @@ extern "C" {
 #include <vector>
 
 #include "Arguments.h"
+#include "Overwrite.h"
 #include "FrameConverter.h"
 #include "Progress.h"
 #include "Report.h"
@@ -96,9 +97,9 @@ public:
             avio_context_free(&io_);
         }
     }
-    bool open(const std::string& path)
+    bool open(const std::string& path, bool mayReplace)
     {
-        if (!file_.create(path))
+        if (!file_.create(path, false, mayReplace))
             return false;
         constexpr int bufferBytes = 1 << 18;
         auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
@@ -227,6 +228,9 @@ int toVideoCommand(const Arguments& args)
     const unsigned frames = framesToWrite(reader, in);
     if (frames == 0)
         return exitBadFile;
+    bool replace = false;
+    if (const int status = claimOutput(args, out, replace))
+        return status;
 
     // The encoder's own pictures: 4:2:0 wherever it takes them, as players expect.
     AVPixelFormat pixels = AV_PIX_FMT_YUV420P;
@@ -246,7 +250,7 @@ int toVideoCommand(const Arguments& args)
 
     Encoding e;
     VideoSink sink;
-    if (!sink.open(out))
+    if (!sink.open(out, replace))
         return badFile(out, sink.reason(AVERROR(EIO)));
     if (avformat_alloc_output_context2(&e.output, format, nullptr, out.c_str()) < 0 || !e.output)
         return badFile(out, mediaErrorText(AVERROR(ENOMEM)));

@@ -18,6 +18,7 @@
 #include "FromVideo.h"
 #include "Info.h"
 #include "Output.h"
+#include "Overwrite.h"
 #include "Png.h"
 #include "Progress.h"
 #include "Report.h"
@@ -27,6 +28,7 @@
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
 #include "movie/FrameExport.h"
+#include "platform/kernel/CommandLine.h"
 #include "platform/kernel/FileAccess.h"
 #include "video/PixelEncoder.h"
 #include "video/Y4m.h"
@@ -53,16 +55,29 @@ constexpr const char* toolHelp =
     "  upgrade IN OUT                      rewrite a movie of any version as version 1\n"
     "  thumbnail IN OUT.png [--size N]     a small picture of the first frame\n"
     "\n"
-    "Options may stand before or after the file names; \"--\" ends them. \"-\" names standard\n"
-    "input or output where a stream can go: the Y4M streams, a single picture and the video\n"
-    "that from-video reads. Movies and Y4M files are read only when they are regular files.\n"
+    "Options may stand before or after the file names, a value as the next word or after \"=\"\n"
+    "(--size 128, --size=128, -f 3, -f3); \"--\" ends them. \"-\" names standard input or\n"
+    "output where a stream can go: the Y4M streams, a single picture and the video that\n"
+    "from-video reads. Movies and Y4M files are read only when they are regular files.\n"
     "Frames a movie's header claims beyond the end of its file are not written; a note on\n"
     "standard error says how many there are.\n"
     "Long work (export --all, to-video, from-video) shows its progress on standard error when\n"
     "that is a terminal.\n"
     "\"zentavio-flm --version\" prints the version.\n"
-    "\"zentavio-flm COMMAND --help\" tells more of each command.\n"
+    "\"zentavio-flm help COMMAND\" or \"zentavio-flm COMMAND --help\" tells more of each command.\n"
+    "An output that exists already is replaced only with -y (--overwrite); -n (--no-overwrite)\n"
+    "refuses it at once. Without either the tool asks when standard input is a terminal and\n"
+    "refuses when it is not; a refusal ends the tool with status 1 and writes nothing.\n"
+    "\"upgrade IN IN\" rewrites IN in place without asking.\n"
     "Exit status: 0 success, 1 a file could not be read or written, 2 bad usage.\n";
+
+// The end of the help of every command that writes a file.
+constexpr const char* overwriteHelp =
+    "\n"
+    "  -y, --overwrite     replace an output that exists already\n"
+    "  -n, --no-overwrite  refuse an output that exists already\n"
+    "An existing output is otherwise replaced only when the answer to the question on the\n"
+    "terminal is y; when standard input is no terminal it is refused.\n";
 
 // What a command takes at one place of its file names.
 struct FilePlace {
@@ -106,8 +121,7 @@ void complain(const std::string& file, const std::string& reason)
 int usageError(const std::string& command, const std::string& reason)
 {
     Progress::clearCurrent();
-    std::fprintf(stderr, "zentavio-flm: %s%s%s\nTry \"zentavio-flm %s--help\".\n", command.c_str(),
-                 command.empty() ? "" : ": ", reason.c_str(), command.empty() ? "" : (command + " ").c_str());
+    std::fputs(platform::usageMessage("zentavio-flm", command, reason).c_str(), stderr);
     return exitUsage;
 }
 
@@ -221,6 +235,10 @@ int exportCommand(const Arguments& args)
     const unsigned last = all ? framesToWrite(reader, path) : static_cast<unsigned>(only);
     if (last == 0)
         return exitBadFile;
+    bool replace = false;
+    for (unsigned frame = first; frame <= last; ++frame)
+        if (const int status = claimOutput(args, all ? numberedExportName(out, frame) : out, replace))
+            return status;
 
     // Every picture is made whole in memory and written with one write, each on the thread that
     // made it, as pictures are files of their own; the main thread then takes the batch's
@@ -252,7 +270,8 @@ int exportCommand(const Arguments& args)
         std::vector<std::uint8_t>& file = files[share];
         if (!converters[share].pictureFile(frames[share].data(), png, file))
             errors[side][k] = std::strerror(ENOMEM);
-        else if (writeWholeFile(all ? numberedExportName(out, frame) : out, file.data(), file.size(), errors[side][k]))
+        else if (writeWholeFile(all ? numberedExportName(out, frame) : out, file.data(), file.size(), replace,
+                                errors[side][k]))
             done[side][k] = true;
         if (!done[side][k]) {
             unsigned seen = firstFailed;
@@ -313,10 +332,13 @@ int toY4mCommand(const Arguments& args)
     movieRate(h, format.rateNumerator, format.rateDenominator);
     const Y4mWriter writer(format);
 
+    bool replace = false;
+    if (const int status = claimOutput(args, out, replace))
+        return status;
     Output output;
     const std::string outName = out == "-" ? "standard output" : out;
     const std::string header = writer.streamHeader();
-    if (!output.open(out) || !output.write(header.data(), header.size()))
+    if (!output.open(out, replace) || !output.write(header.data(), header.size()))
         return badFile(outName, output.error());
     // Frames are converted in batches, a share of each batch a thread, while the batch before
     // is written; the stream keeps the frames' order.
@@ -363,6 +385,10 @@ int fromY4mCommand(const Arguments& args)
     const std::uint64_t frameBytes = std::uint64_t(width) * height;
     const std::uint64_t mostFrames = std::min<std::uint64_t>(0xFFFF, 0xFFFFFFFFull / frameBytes);
 
+    bool replace = false;
+    if (const int status = claimOutput(args, out, replace))
+        return status;
+
     MovieHeader header;
     initHeader(header, nullptr);
     header.frameWidth = static_cast<std::uint16_t>(width);
@@ -392,7 +418,7 @@ int fromY4mCommand(const Arguments& args)
     // each its own frames, so that reading is shared out as the encoding is.
     std::atomic<bool> misplaced{false};
     if (const std::uint64_t inPlace = reader.framesInPlace(); inPlace > 0) {
-        if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
+        if (const FlmStatus status = writer.create(out, header, replace); status != FlmStatus::ok)
             return badFile(out, writeProblem(status, writer.error()));
         const std::uint64_t total = std::min(inPlace, mostFrames);
         std::vector<std::vector<std::uint8_t>> shares(threads);
@@ -423,7 +449,7 @@ int fromY4mCommand(const Arguments& args)
             return badFile(inName, reader.problem());
         frames = 0;
         written = FlmStatus::ok;
-        if (const FlmStatus status = writer.create(out, header); status != FlmStatus::ok)
+        if (const FlmStatus status = writer.create(out, header, replace); status != FlmStatus::ok)
             return badFile(out, writeProblem(status, writer.error()));
         bool ended = false;
         batches.gather = [&](unsigned side, unsigned frame) {
@@ -478,6 +504,12 @@ int upgradeCommand(const Arguments& args)
     const unsigned frames = framesToWrite(reader, in);
     if (frames == 0)
         return exitBadFile;
+    // In place is the point of the command; any other existing OUT is claimed as outputs are.
+    std::error_code error;
+    bool replace = std::filesystem::equivalent(in, out, error);
+    if (!replace)
+        if (const int status = claimOutput(args, out, replace))
+            return status;
     // The frames as Open would hold them, all read before OUT, which may be IN, is written.
     MovieHeader header = reader.header();
     FrameStore movie(header.frameWidth, header.frameHeight, static_cast<std::uint16_t>(frames), 16,
@@ -492,7 +524,7 @@ int upgradeCommand(const Arguments& args)
     header.movieLength =
         static_cast<std::uint32_t>(std::uint64_t{header.movieLength} * frames / header.frameCount);
     FlmWriter writer;
-    FlmStatus status = writer.create(out, header);
+    FlmStatus status = writer.create(out, header, replace);
     if (status == FlmStatus::ok)
         status = writer.writeFrames(movie);
     return status == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(status, writer.error()));
@@ -565,6 +597,13 @@ const std::vector<Command>& commands()
     return table;
 }
 
+// A command that writes a file: its output places name the extensions they write.
+bool writesFiles(const Command& command)
+{
+    return std::any_of(command.places.begin(), command.places.end(),
+                       [](const FilePlace& place) { return !place.extensions.empty(); });
+}
+
 } // namespace
 
 int runTool(const std::vector<std::string>& words, const VideoCommands& video)
@@ -573,28 +612,51 @@ int runTool(const std::vector<std::string>& words, const VideoCommands& video)
     if (words.empty())
         return usageError("", "no command given");
     const std::string& name = words[0];
+    const auto& table = commands();
+    const auto find = [&](const std::string& wanted) {
+        return std::find_if(table.begin(), table.end(), [&](const Command& c) { return wanted == c.name; });
+    };
     if (name == "--help" || name == "-h" || name == "help") {
-        std::fputs(toolHelp, stdout);
-        return exitSuccess;
+        // "help COMMAND" is "COMMAND --help".
+        if (name == "help" && words.size() > 2)
+            return usageError("help", "one command at most");
+        if (name == "help" && words.size() == 2) {
+            const auto command = find(words[1]);
+            if (command == table.end())
+                return usageError("", "unknown command " + words[1]);
+            std::fputs(command->help, stdout);
+            if (writesFiles(*command))
+                std::fputs(overwriteHelp, stdout);
+        } else {
+            std::fputs(toolHelp, stdout);
+        }
+        return std::fflush(stdout) == 0 ? exitSuccess : badFile("standard output", std::strerror(errno));
     }
     if (name == "--version") {
         std::fputs("zentavio-flm " ZENTAVIO_VERSION "\n", stdout);
         return std::fflush(stdout) == 0 ? exitSuccess : badFile("standard output", std::strerror(errno));
     }
-    const auto& table = commands();
-    const auto command = std::find_if(table.begin(), table.end(), [&](const Command& c) { return name == c.name; });
+    const auto command = find(name);
     if (command == table.end())
         return usageError("", name[0] == '-' ? "the command comes first, then its options" : "unknown command " + name);
 
     std::set<std::string> flags = command->flags;
     flags.insert("--help");
+    // Every command that writes a file takes the rules of overwriting.
+    const bool writes = writesFiles(*command);
+    if (writes)
+        flags.insert({"--overwrite", "--no-overwrite"});
     Arguments args;
     if (!args.parse(std::vector<std::string>(words.begin() + 1, words.end()), flags, command->valued))
         return usageError(name, args.error());
     if (args.has("--help")) {
         std::fputs(command->help, stdout);
-        return exitSuccess;
+        if (writes)
+            std::fputs(overwriteHelp, stdout);
+        return std::fflush(stdout) == 0 ? exitSuccess : badFile("standard output", std::strerror(errno));
     }
+    if (args.has("--overwrite") && args.has("--no-overwrite"))
+        return usageError(name, "-y (--overwrite) and -n (--no-overwrite) exclude each other");
     const std::size_t files = args.files().size();
     if (files < command->leastFiles)
         return usageError(name, "too few file names");

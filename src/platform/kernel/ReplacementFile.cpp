@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/kernel/FileAccess.h"
@@ -104,6 +105,25 @@ void syncDirectory(const std::string& directory)
     ::close(fd);
 }
 
+// Renames the complete file onto the target; without `mayReplace` only where no file of the
+// target's name has appeared meanwhile (EEXIST otherwise). A file system that cannot rename
+// without replacing gets a look at the name just before.
+bool renameOnto(const std::string& from, const std::string& to, bool mayReplace)
+{
+    if (mayReplace)
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat existing {};
+    if (::lstat(to.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 } // namespace
 
 ReplacementFile::~ReplacementFile()
@@ -117,10 +137,11 @@ bool ReplacementFile::fail()
     return false;
 }
 
-bool ReplacementFile::create(const std::string& target, bool mayWriteInPlace)
+bool ReplacementFile::create(const std::string& target, bool mayWriteInPlace, bool mayReplace)
 {
     abandon();
     error_ = 0;
+    mayReplace_ = mayReplace;
     position_ = 0;
     end_ = 0;
     if (target.empty() || target.back() == '/') {
@@ -138,6 +159,10 @@ bool ReplacementFile::create(const std::string& target, bool mayWriteInPlace)
     }
     if (exists && S_ISDIR(existing.st_mode)) {
         error_ = EISDIR;
+        return false;
+    }
+    if (exists && S_ISREG(existing.st_mode) && !mayReplace) {
+        error_ = EEXIST;
         return false;
     }
     // Writing into an existing file needs the right to write it, not only its directory.
@@ -246,7 +271,7 @@ bool ReplacementFile::nameUnnamed()
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
-    if (errno != EEXIST)
+    if (errno != EEXIST || !mayReplace_)
         return fail();
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = temporaryName(directory_, target_);
@@ -279,7 +304,7 @@ bool ReplacementFile::commit(bool durable)
         done = fail();
     fd_ = -1;
     way_ = Way::none;
-    if (done && !temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+    if (done && !temporary_.empty() && !renameOnto(temporary_, target_, mayReplace_))
         done = fail();
     if (!done && !temporary_.empty())
         ::unlink(temporary_.c_str());

@@ -40,8 +40,9 @@ public:
     // existing target's permissions, else the usual ones for a new file. A target that is a
     // device or a named pipe is written directly. With `mayWriteInPlace`, an existing target
     // whose folder takes no new file is overwritten where it is, at the risk of the old file if
-    // the write then fails.
-    bool create(const std::string& target, bool mayWriteInPlace = false);
+    // the write then fails. Without `mayReplace`, an existing regular file is not replaced: it
+    // fails with EEXIST here, and so does the commit when one has appeared since.
+    bool create(const std::string& target, bool mayWriteInPlace = false, bool mayReplace = true);
     // Writes all bytes or fails.
     bool write(const void* data, std::size_t bytes);
     bool writeAt(std::uint64_t offset, const void* data, std::size_t bytes);
@@ -73,6 +74,7 @@ private:
     std::uint64_t position_ = 0;
     std::uint64_t end_ = 0;
     int error_ = 0;
+    bool mayReplace_ = true;
 };
 
 } // namespace zentavio::platform

@@ -22,19 +22,22 @@ ino_t inodeOf(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// The ways a new file is made: the file system's own unnamed files, or a hidden name where the
+// file system or the kernel lacks them.
+struct NewFileWay {
+    const char* name;
+    int unnamedError;
+    ReplacementFile::Way way;
+    std::size_t namesWhileWriting;
+};
+
 // The new file has no name while it is written where the file system can make one so, a hidden
 // name where it cannot; either way the target changes only at the commit, to a new file.
 TEST(ReplacementFile, TheTargetChangesOnlyAtCommit)
 {
-    struct Case {
-        const char* name;
-        int unnamedError;
-        ReplacementFile::Way way;
-        std::size_t namesWhileWriting;
-    };
-    for (const Case& c : {Case{"unnamed", 0, ReplacementFile::Way::unnamed, 1},
-                          Case{"no O_TMPFILE in this file system", EOPNOTSUPP, ReplacementFile::Way::named, 2},
-                          Case{"a kernel without O_TMPFILE", EISDIR, ReplacementFile::Way::named, 2}}) {
+    for (const NewFileWay& c : {NewFileWay{"unnamed", 0, ReplacementFile::Way::unnamed, 1},
+                                NewFileWay{"no O_TMPFILE in this file system", EOPNOTSUPP, ReplacementFile::Way::named, 2},
+                                NewFileWay{"a kernel without O_TMPFILE", EISDIR, ReplacementFile::Way::named, 2}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         RefusedOpens refusals({dir.path(), c.unnamedError, 0, ""});
@@ -54,6 +57,36 @@ TEST(ReplacementFile, TheTargetChangesOnlyAtCommit)
             EXPECT_EQ(dir.names(), std::set<std::string>{"t"});
             EXPECT_NE(inodeOf(dir / "t"), before) << "a new file in the old one's place";
         }
+    }
+}
+
+// Where replacing is not allowed, an existing file is refused at once, and a file that appears
+// while the new one is written stays as it is: the commit fails with EEXIST and leaves nothing.
+TEST(ReplacementFile, WithoutLeaveToReplaceNoFileIsWrittenOver)
+{
+    for (const NewFileWay& c : {NewFileWay{"unnamed", 0, ReplacementFile::Way::unnamed, 1},
+                                NewFileWay{"no O_TMPFILE in this file system", EOPNOTSUPP, ReplacementFile::Way::named, 2}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RefusedOpens refusals({dir.path(), c.unnamedError, 0, ""});
+        writeBytes(dir / "old", {9});
+        ReplacementFile file;
+        EXPECT_FALSE(file.create(dir / "old", false, false));
+        EXPECT_EQ(file.error(), EEXIST);
+
+        ASSERT_TRUE(file.create(dir / "new", false, false));
+        EXPECT_EQ(file.way(), c.way);
+        ASSERT_TRUE(file.write("abcd", 4));
+        writeBytes(dir / "new", {7}); // made by another program meanwhile
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.error(), EEXIST);
+        EXPECT_EQ(readBytes(dir / "new"), (Bytes{7}));
+        EXPECT_EQ(dir.names(), (std::set<std::string>{"old", "new"}));
+
+        ASSERT_TRUE(file.create(dir / "newer", false, false));
+        ASSERT_TRUE(file.write("abcd", 4));
+        ASSERT_TRUE(file.commit());
+        EXPECT_EQ(readBytes(dir / "newer"), (Bytes{'a', 'b', 'c', 'd'}));
     }
 }
 

@@ -1,0 +1,120 @@
+#include "platform/kernel/CommandLine.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+
+namespace zentavio::platform {
+namespace {
+
+// getopt_long reports a long option by this code plus its place in the table, so that a long
+// option without a letter has a code of its own too.
+constexpr int longCode = 256;
+
+// The long options whose names begin with what the user wrote: one for an exact name or an
+// unambiguous beginning, several for an ambiguous one.
+std::vector<std::string> longMatches(const std::string& written, const std::vector<OptionSpec>& specs)
+{
+    std::vector<std::string> found;
+    for (const OptionSpec& spec : specs) {
+        if (spec.name == written)
+            return {spec.name};
+        if (spec.name.compare(0, written.size(), written) == 0)
+            found.push_back(spec.name);
+    }
+    return found;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs)
+{
+    CommandLine line;
+    // "-" first: every operand is handed over in its place, which keeps the order of the words
+    // and leaves POSIXLY_CORRECT without effect; ":" then: a missing value is told apart.
+    std::string letters = "-:";
+    std::vector<option> table;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const OptionSpec& spec = specs[i];
+        if (spec.letter) {
+            letters += spec.letter;
+            if (spec.takesValue)
+                letters += ':';
+        }
+        table.push_back({spec.name.c_str(), spec.takesValue ? required_argument : no_argument, nullptr,
+                         longCode + static_cast<int>(i)});
+    }
+    table.push_back({nullptr, 0, nullptr, 0});
+
+    // getopt_long takes the words as a C program's argv, after a program name.
+    std::vector<std::string> copies;
+    copies.reserve(words.size() + 1);
+    copies.push_back("program");
+    copies.insert(copies.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& word : copies)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(copies.size());
+
+    const auto specOf = [&](int code) -> const OptionSpec* {
+        if (code >= longCode && code < longCode + static_cast<int>(specs.size()))
+            return &specs[static_cast<std::size_t>(code - longCode)];
+        const auto found = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.letter && s.letter == code; });
+        return found == specs.end() ? nullptr : &*found;
+    };
+    // The option as the user wrote it: the long name, or the letter for a short one.
+    const auto shown = [&](int code) {
+        const OptionSpec* spec = specOf(code);
+        if (code >= longCode && spec)
+            return "--" + spec->name;
+        return std::string("-") + static_cast<char>(code);
+    };
+
+    // A new scan: getopt's state is global, and 0 starts it afresh.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int code = getopt_long(argc, argv.data(), letters.c_str(), table.data(), nullptr);
+        if (code == -1)
+            break;
+        if (code == 1) {
+            line.operands.push_back(optarg);
+        } else if (code == ':') {
+            line.error = "option " + shown(optopt) + " needs a value";
+        } else if (code == '?' && optopt >= longCode) {
+            line.error = "option " + shown(optopt) + " takes no value";
+        } else if (code == '?' && optopt != 0) {
+            line.error = "unknown option " + shown(optopt);
+        } else if (code == '?') {
+            // A long option that is none of the table's, or the beginning of several.
+            const std::string word = argv[static_cast<std::size_t>(optind - 1)];
+            const std::string written = word.substr(2, word.find('=') - 2);
+            const std::vector<std::string> matches = longMatches(written, specs);
+            if (matches.size() > 1) {
+                line.error = "option --" + written + " is ambiguous (";
+                for (std::size_t i = 0; i < matches.size(); ++i)
+                    line.error += (i ? ", --" : "--") + matches[i];
+                line.error += ")";
+            } else {
+                line.error = "unknown option --" + written;
+            }
+        } else if (const OptionSpec* spec = specOf(code)) {
+            line.options.emplace_back(spec->name, optarg ? optarg : "");
+        }
+        if (!line.error.empty())
+            return line;
+    }
+    for (int i = optind; i < argc; ++i)
+        line.operands.push_back(argv[static_cast<std::size_t>(i)]);
+    return line;
+}
+
+std::string usageMessage(const std::string& program, const std::string& command, const std::string& reason)
+{
+    const std::string prefix = command.empty() ? program : program + ": " + command;
+    const std::string help = command.empty() ? program : program + " " + command;
+    return prefix + ": " + reason + "\nTry \"" + help + " --help\".\n";
+}
+
+} // namespace zentavio::platform
