@@ -1,7 +1,9 @@
 #include "platform/qt/MenuBarView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QProxyStyle>
 
 #include "platform/qt/Text.h"
 
@@ -35,22 +37,38 @@ QString captionOf(const Menu::Item& item)
     return toQString(text);
 }
 
+// The application's style, but a separator on the bar sets the titles after it at the bar's
+// right end, as some styles of old did. The separator itself takes no room and shows nothing.
+class RightGroupStyle : public QProxyStyle {
+public:
+    RightGroupStyle() : QProxyStyle(QApplication::style()->name()) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DrawMenuBarSeparator)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 QMenuBar* makeBar(QWidget* parent, int lineHeight)
 {
     auto* bar = new QMenuBar(parent);
     // Kept in the window: a desktop's global menu would take the bar's line from the client area.
     bar->setNativeMenuBar(false);
     bar->setFixedHeight(lineHeight);
+    auto* style = new RightGroupStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
     return bar;
 }
 
 } // namespace
 
 MenuBarView::MenuBarView(QMainWindow& window, int lineHeight, std::function<void(unsigned id)> command)
-    : bar_(makeBar(&window, lineHeight)), rightBar_(makeBar(bar_, lineHeight)), command_(std::move(command))
+    : bar_(makeBar(&window, lineHeight)), command_(std::move(command))
 {
     window.setMenuBar(bar_);
-    bar_->setCornerWidget(rightBar_, Qt::TopRightCorner);
     bar_->hide();
 }
 
@@ -69,22 +87,19 @@ void MenuBarView::show(const Menu* menu)
 void MenuBarView::build(const std::vector<Menu::Item>& items)
 {
     bar_->clear();
-    rightBar_->clear();
     for (QMenu* popup : popups_)
         popup->deleteLater(); // it may still be closing
     popups_.clear();
     actions_.clear();
     shape_ = items;
-    bool anyRight = false;
-    // The actions follow the order of the menu's items, whichever bar shows them.
+    // The right group begins at the first popup that stands right; the actions follow the order
+    // of the menu's items.
+    QAction* rightGroup = nullptr;
     for (const Menu::Item& item : items) {
-        anyRight = anyRight || standsRight(item);
-        addItems(standsRight(item) ? *rightBar_ : *bar_, {item});
+        if (!rightGroup && standsRight(item))
+            rightGroup = bar_->addSeparator();
+        addItems(*bar_, {item});
     }
-    // The bar lays out its corner again only when the corner is shown or hidden; with other
-    // titles the right group would keep its old place and width.
-    rightBar_->hide();
-    rightBar_->setVisible(anyRight);
 }
 
 void MenuBarView::addItems(QWidget& to, const std::vector<Menu::Item>& items)

@@ -23,6 +23,7 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -130,18 +131,26 @@ protected:
     p::TopWindow& top() { return *static_cast<p::TopWindow*>(static_cast<QWidget*>(window().native)); }
     p::SurfaceWidget& surface() { return *top().surface(); }
 
+    // The popups' titles on the bar, from the left.
+    QList<QAction*> titles()
+    {
+        QList<QAction*> all;
+        for (QAction* a : top().menuBar().bar()->actions())
+            if (!a->isSeparator())
+                all.push_back(a);
+        return all;
+    }
     std::vector<QString> captions()
     {
         std::vector<QString> all;
-        for (QMenuBar* bar : {top().menuBar().bar(), top().menuBar().rightBar()})
-            for (QAction* a : bar->actions())
-                all.push_back(a->text());
+        for (QAction* a : titles())
+            all.push_back(a->text());
         return all;
     }
     QStringList popupTexts(int index)
     {
         QStringList texts;
-        for (QAction* a : top().menuBar().bar()->actions().at(index)->menu()->actions())
+        for (QAction* a : titles().at(index)->menu()->actions())
             if (!a->isSeparator())
                 texts << a->text();
         return texts;
@@ -184,19 +193,24 @@ TEST_F(QtRecorder, BothMenuBarsCarryTheirTexts)
     EXPECT_EQ(surface().size(), QSize(426, 386)) << "the switch keeps the client area";
 }
 
-// Every popup title of both bars stands inside the window, shows its text and opens its popup.
+// Every popup title of the bar stands inside the window, shows its text and opens its popup.
 void expectTitlesShownAndClickable(p::TopWindow& top, const std::vector<QString>& expected)
 {
     QApplication::processEvents();
     const QImage shot = top.grab().toImage().convertToFormat(QImage::Format_RGB32);
     std::vector<QString> titles;
-    for (QMenuBar* bar : {top.menuBar().bar(), top.menuBar().rightBar()}) {
-        ASSERT_TRUE(bar->isVisible());
+    QMenuBar* bar = top.menuBar().bar();
+    ASSERT_TRUE(bar->isVisible());
+    QRect last;
+    {
         for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
             SCOPED_TRACE(action->text().toStdString());
             titles.push_back(action->text());
             const QRect at = bar->actionGeometry(action);
             ASSERT_FALSE(at.isEmpty());
+            last = at;
             const QRect inTop(bar->mapTo(&top, at.topLeft()), at.size());
             EXPECT_TRUE(top.rect().contains(inTop));
             // The title's letters are darker than the bar behind them.
@@ -216,8 +230,7 @@ void expectTitlesShownAndClickable(p::TopWindow& top, const std::vector<QString>
     }
     EXPECT_EQ(titles, expected);
     // The language and help popups stand at the right end of the bar.
-    const QMenuBar* right = top.menuBar().rightBar();
-    EXPECT_GE(right->mapTo(&top, QPoint(right->width(), 0)).x(), top.width() - 8);
+    EXPECT_GE(bar->mapTo(&top, last.topRight()).x(), top.width() - 12);
 }
 
 TEST_F(QtRecorder, MenuTitlesStayAfterALanguageSwitchBothWays)
@@ -236,6 +249,56 @@ TEST_F(QtRecorder, MenuTitlesStayAfterALanguageSwitchBothWays)
     window().dispatchCommand(cmGerman, message);
     settle();
     expectTitlesShownAndClickable(top(), german);
+}
+
+TEST_F(QtRecorder, LeftAndRightWalkAllFivePopupsAsOneRing)
+{
+    struct Case {
+        bool english;     // switched to from the menu after a German start
+        Qt::Key mnemonic; // with Alt, opens the first popup
+        std::vector<Qt::Key> arrows;
+        QString opened;
+    };
+    const Case cases[] = {
+        {false, Qt::Key_R, {Qt::Key_Right}, "Spr&ache"},
+        {false, Qt::Key_D, {Qt::Key_Left}, "&Hilfe"},
+        {false, Qt::Key_H, {Qt::Key_Right}, "&Datei"},
+        {false, Qt::Key_A, {Qt::Key_Left, Qt::Key_Left}, "&Bearbeiten"},
+        {false, Qt::Key_D, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, "&Datei"},
+        {true, Qt::Key_R, {Qt::Key_Right}, "L&anguage"},
+        {true, Qt::Key_F, {Qt::Key_Left}, "&Help"},
+        {true, Qt::Key_A, {Qt::Key_Right, Qt::Key_Right}, "&File"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened.toStdString());
+        start("deu");
+        if (c.english) {
+            p::Message message;
+            window().dispatchCommand(cmEnglish, message);
+            settle();
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top()));
+        QTest::keyClick(&top(), c.mnemonic, Qt::AltModifier);
+        for (Qt::Key arrow : c.arrows) {
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr) << "a popup is open";
+            QTest::keyClick(popup, arrow);
+        }
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(open, nullptr);
+        QAction* title = nullptr;
+        for (QAction* a : titles())
+            if (a->menu() == open)
+                title = a;
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), c.opened);
+        // The highlight is on the title whose popup is open, and the popup hangs below it.
+        QMenuBar* bar = top().menuBar().bar();
+        EXPECT_EQ(bar->activeAction(), title);
+        EXPECT_EQ(open->pos().x(), bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()).x());
+        open->close();
+        app.reset();
+    }
 }
 
 TEST_F(QtRecorder, ARecordingShowsRecordOnTheScreenWhileItRuns)

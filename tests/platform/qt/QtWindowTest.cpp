@@ -82,15 +82,22 @@ TEST_F(QtWindowTest, ClientAreaHasExactlyTheAskedSizeBelowTheMenuBar)
     EXPECT_EQ(top.minimumSize(), top.maximumSize());
 }
 
-TEST_F(QtWindowTest, MenuBarShowsTheItemsWithTheRightPopupsInTheCorner)
+TEST_F(QtWindowTest, MenuBarShowsTheItemsWithTheRightPopupsAtItsRightEnd)
 {
     DemoWindow& w = makeWindow();
     showAndPaint(w);
     const MenuBarView& menu = topOf(w).menuBar();
-    EXPECT_EQ(texts(menu.bar()->actions()), (std::vector<QString>{"&File", "&Recorder"}));
-    EXPECT_EQ(texts(menu.rightBar()->actions()), (std::vector<QString>{"L&anguage", "&Help"}));
-    EXPECT_EQ(menu.bar()->cornerWidget(Qt::TopRightCorner), menu.rightBar());
-    EXPECT_GE(menu.rightBar()->geometry().left(), menu.bar()->actionGeometry(menu.bar()->actions().at(1)).right());
+    QMenuBar* bar = menu.bar();
+    // One bar: a separator sets the right group apart, and takes no room of its own.
+    EXPECT_EQ(texts(bar->actions()), (std::vector<QString>{"&File", "&Recorder", "-", "L&anguage", "&Help"}));
+    EXPECT_TRUE(bar->actionGeometry(bar->actions().at(2)).isEmpty());
+    const QRect recorderTitle = bar->actionGeometry(bar->actions().at(1));
+    const QRect languageTitle = bar->actionGeometry(bar->actions().at(3));
+    const QRect helpTitle = bar->actionGeometry(bar->actions().at(4));
+    EXPECT_GT(languageTitle.left(), recorderTitle.right() + 40) << "a gap between the groups";
+    EXPECT_GT(helpTitle.left(), languageTitle.right());
+    EXPECT_GE(helpTitle.right(), bar->width() - 12) << "the help title ends at the bar's right end";
+    EXPECT_EQ(helpTitle.top(), recorderTitle.top()) << "on the same line";
 
     QMenu* file = popupOf(menu.bar(), 0);
     EXPECT_EQ(texts(file->actions()), (std::vector<QString>{"&New", "&Open...", "-", "E&xit"}));
@@ -103,7 +110,7 @@ TEST_F(QtWindowTest, MenuBarShowsTheItemsWithTheRightPopupsInTheCorner)
     EXPECT_EQ(play->text(), "&Play\tP"); // the key hint shows in the shortcut column
     EXPECT_FALSE(play->isChecked());
     EXPECT_TRUE(stop->isChecked());
-    EXPECT_TRUE(popupOf(menu.rightBar(), 0)->actions().at(1)->isChecked());
+    EXPECT_TRUE(popupOf(menu.bar(), 3)->actions().at(1)->isChecked());
     // Keys reach the program as messages, so Qt makes no shortcut of any item.
     for (QMenu* popup : {file, recorder})
         for (QAction* a : popup->actions())
@@ -136,7 +143,7 @@ TEST_F(QtWindowTest, TriggeringAnItemPostsItsCommandAndLeavesTheCheckToTheProgra
     showAndPaint(w);
     const MenuBarView& menu = topOf(w).menuBar();
     QAction* stop = popupOf(menu.bar(), 1)->actions().at(1);
-    QAction* about = popupOf(menu.rightBar(), 1)->actions().at(0);
+    QAction* about = popupOf(menu.bar(), 4)->actions().at(0);
 
     stop->trigger();
     about->trigger();
@@ -369,8 +376,8 @@ TEST_F(QtWindowTest, MenuChangeAndMoveKeepTheClientHeight)
     DemoWindow& w = makeWindow();
     showAndPaint(w);
     w.setMenu(loadMenu("OTHER"));
-    EXPECT_EQ(texts(topOf(w).menuBar().bar()->actions()), (std::vector<QString>{"&Datei", "&Bearbeiten", "&Recorder"}));
-    EXPECT_EQ(texts(topOf(w).menuBar().rightBar()->actions()), (std::vector<QString>{"Spr&ache", "&Hilfe"}));
+    EXPECT_EQ(texts(topOf(w).menuBar().bar()->actions()),
+              (std::vector<QString>{"&Datei", "&Bearbeiten", "&Recorder", "-", "Spr&ache", "&Hilfe"}));
     // The program re-fits the window so that its client area stays 386 high.
     const Rect outer = w.windowRect();
     const int height = outer.height() - w.clientRect().height() + DemoWindow::clientHeight;
