@@ -26,8 +26,12 @@ void RecorderWindow::cutMovie(std::uint16_t first, std::uint16_t count)
     movie->cut(first, count);
     headerFromMovie();
     setCursor(standardCursor(StandardCursor::arrow));
-    if (positionBar)
+    // The thumb goes to the frame the counter names: a range that still holds the old place
+    // would leave it there, and the next click on an arrow would go on from that frame.
+    if (positionBar) {
         positionBar->setRange(1, movie->frameCount());
+        positionBar->setPosition(movie->position());
+    }
     updateCounter();
     updateTitle();
     invalidateRect(nullptr, false);

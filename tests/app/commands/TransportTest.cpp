@@ -1,5 +1,9 @@
 #include "support/RecorderFixture.h"
 
+#include <functional>
+
+#include "app/dialogs/MovieOptionsDialog.h"
+#include "platform/user/Dialog.h"
 #include "platform/user/MessageQueue.h"
 
 namespace zentavio::testing {
@@ -147,6 +151,64 @@ TEST_F(Transport, PositionBarMovedDuringPlaybackContinuesFromThere)
     tick();
     EXPECT_EQ(window().counterControl()->text(), "016/020");
     EXPECT_EQ(movie.position(), 16) << "the position names the frame on the screen";
+}
+
+// Every command that moves the movie's position or changes its frames leaves the bar's thumb at
+// the frame the counter names, so that one click on an arrow goes one frame from there.
+TEST_F(Transport, AfterEachCommandTheBarStandsAtTheCountersFrame)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act; // on a movie of 40 frames at frame 10
+        const char* counter;
+        p::ScrollAction arrow;
+        const char* counterAfterArrow;
+    };
+    const auto options = [this](const char* frames, unsigned id) {
+        return [this, frames, id] {
+            host.answerDialog([frames](p::Dialog& d) {
+                d.item(movieOptions::frameCountField)->userEdit(frames);
+                d.userAccept();
+            });
+            host.answerBoxes({p::idYes}); // the movie in memory goes
+            command(id);
+        };
+    };
+    const Case cases[] = {
+        {"DeleteBefore", [this] { command(cmDeleteBefore); }, "001/031", p::sbLineDown, "002/031"},
+        {"DeleteAfter", [this] { command(cmDeleteAfter); }, "010/010", p::sbLineUp, "009/010"},
+        {"MovieOptions", options("5", cmMovieOptions), "001/005", p::sbLineDown, "002/005"},
+        {"New", options("7", cmNew), "001/007", p::sbLineDown, "002/007"},
+        {"Open",
+         [this] {
+             const std::string path = folder / "three.flm";
+             test::writeBytes(path, test::flmFile(test::flmFields(16, 8, 3), test::patternData(16 * 8 * 3)));
+             host.answerFileDialog(path);
+             host.answerBoxes({p::idYes});
+             command(cmOpen);
+         },
+         "001/003", p::sbLineDown, "002/003"},
+        {"Record", [this] { command(cmRecord); }, "010/040", p::sbLineDown, "011/040"},
+        {"Rewind", [this] { command(cmRewind); }, "001/040", p::sbLineDown, "002/040"},
+        {"Forward", [this] { command(cmForward); }, "040/040", p::sbLineUp, "039/040"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        giveMovie(16, 8, 40).setPosition(10);
+        window().positionBarControl()->setPosition(10);
+        c.act();
+        ASSERT_NE(window().currentMovie(), nullptr);
+        EXPECT_EQ(window().counterControl()->text(), c.counter);
+        EXPECT_EQ(window().positionBarControl()->position(), window().currentMovie()->position());
+        EXPECT_EQ(window().positionBarControl()->rangeMaximum(), window().currentMovie()->frameCount());
+        window().positionBarControl()->userScroll(c.arrow);
+        window().positionBarControl()->userScroll(p::sbEndScroll);
+        pump();
+        EXPECT_EQ(window().counterControl()->text(), c.counterAfterArrow);
+        app.reset();
+        host.dropAnswers();
+    }
 }
 
 TEST_F(Transport, NothingMovesOnAnUnsupportedDisplay)
