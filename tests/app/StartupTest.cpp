@@ -217,6 +217,11 @@ TEST_F(Startup, AMovieOnTheCommandLineIsOpenedOrTheReasonIsSaid)
         std::function<std::string(const test::TempDir&)> make; // the path given
         const char* box;                                        // none for a movie that opens
         const char* reason;
+        DisplayMode display = DisplayMode::rgb565;
+    };
+    const auto goodMovie = [](const test::TempDir& d) {
+        test::writeBytes(d / "good.flm", test::flmFile(test::flmFields(16, 8, 3), test::patternData(16 * 8 * 3)));
+        return d / "good.flm";
     };
     const Case cases[] = {
         {"Missing", [](const test::TempDir& d) { return d / "missing.flm"; }, "Datei existiert nicht!",
@@ -233,18 +238,19 @@ TEST_F(Startup, AMovieOnTheCommandLineIsOpenedOrTheReasonIsSaid)
              return d / "bad.flm";
          },
          "Dateiformat unbekannt!", "not an FLM movie"},
-        {"AMovie",
-         [](const test::TempDir& d) {
-             test::writeBytes(d / "good.flm", test::flmFile(test::flmFields(16, 8, 3), test::patternData(16 * 8 * 3)));
-             return d / "good.flm";
-         },
-         nullptr, nullptr},
+        {"AMovie", goodMovie, nullptr, nullptr},
+        // Refused as a dropped movie is: the menus offer only Exit, and the refusal box is all
+        // the window shows.
+        {"UnsupportedDisplay", goodMovie,
+         "Bitte starten Sie Zentavio im 64K- oder 32K-Farbmodi erneut.\nDer 256 Farbenmodus wird in einer "
+         "späteren Version verwirklicht sein.",
+         "not opened: the display has neither 64K nor 32K colours", DisplayMode::indexed8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.make(folder);
         ::testing::internal::CaptureStderr();
-        start(DisplayMode::rgb565, "deu", path);
+        start(c.display, "deu", path);
         const std::string said = ::testing::internal::GetCapturedStderr();
         if (!c.box) {
             EXPECT_TRUE(host.boxes.empty());
@@ -257,6 +263,9 @@ TEST_F(Startup, AMovieOnTheCommandLineIsOpenedOrTheReasonIsSaid)
             EXPECT_EQ(host.boxes[0].owner, &window());
             EXPECT_TRUE(host.boxes[0].ownerPainted) << "the window is painted before the box stands over it";
             EXPECT_EQ(said, "zentavio: " + path + ": " + c.reason + "\n");
+            EXPECT_EQ(window().currentMovie(), nullptr);
+            for (unsigned id : {cmSave, cmSaveAs, cmExport, cmMovieInfo, cmDeleteBefore, cmDeleteAfter, cmMovieOptions})
+                EXPECT_TRUE(grayed(id)) << id;
         }
         app.reset();
         host.boxes.clear();
