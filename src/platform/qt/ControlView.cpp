@@ -1,6 +1,7 @@
 #include "platform/qt/ControlView.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -74,10 +75,32 @@ protected:
     }
 };
 
+// As in the dialogs of old, a field that gets the focus from the keyboard (Tab, a mnemonic) or
+// as its dialog opens or comes back has its whole text selected, so that typing replaces it; a
+// click places the cursor where it was clicked. The window system may make a new dialog active
+// only after its first field was given the focus, which then arrives with the activation.
+bool selectsAllOnFocus(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::ActiveWindowFocusReason: return true;
+    default: return false;
+    }
+}
+
+// The text of a one-line field keeps a little room from the field's edges, so that the text
+// cursor in front of the first letter does not cover it.
+constexpr int editTextMargin = 3;
+
 // A field without a border shows that it has the focus by a dotted frame of its own.
 class LineEdit : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    explicit LineEdit(QWidget* parent) : QLineEdit(parent)
+    {
+        setTextMargins(editTextMargin, 0, editTextMargin, 0);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -85,6 +108,26 @@ protected:
         QLineEdit::paintEvent(event);
         if (hasFocus() && !hasFrame())
             drawFocusFrame(*this, 0);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (selectsAllOnFocus(event->reason()))
+            selectAll();
+    }
+};
+
+// A field of several lines; its document keeps a margin of its own.
+class LinesEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QPlainTextEdit::focusInEvent(event);
+        if (selectsAllOnFocus(event->reason()))
+            selectAll();
     }
 };
 
@@ -181,7 +224,7 @@ void ControlView::build(QWidget& parent, qreal pixelsPerUnit)
     }
     case ControlKind::edit:
         if (style & csMultiLine) {
-            lines_ = new QPlainTextEdit(&parent);
+            lines_ = new LinesEdit(&parent);
             lines_->setTabChangesFocus(true);
             lines_->setFrameShape((style & csBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
             lines_->setReadOnly(style & csReadOnly);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -27,7 +28,8 @@ namespace {
 // The demo dialog with a set-up that fills its fields, and a script run once it is shown.
 class DemoDialog : public Dialog {
 public:
-    explicit DemoDialog(std::function<void(DemoDialog&)> script) : Dialog(nullptr, "DEMODIALOG"), script_(std::move(script))
+    explicit DemoDialog(std::function<void(DemoDialog&)> script, std::string name = {})
+        : Dialog(nullptr, "DEMODIALOG"), script_(std::move(script)), name_(std::move(name))
     {
         bindNotification(demoBar, [this](Message& m) {
             if (m.lParam == sbEndScroll)
@@ -38,6 +40,7 @@ public:
     void setupWindow() override
     {
         item(demoName)->setTextLimit(5);
+        setItemText(demoName, name_);
         setItemText(demoNotes, "one\r\ntwo");
         item(demoBar)->setRange(8, 288);
         item(demoBar)->setPosition(120);
@@ -60,6 +63,7 @@ public:
 
 private:
     std::function<void(DemoDialog&)> script_;
+    std::string name_;
 };
 
 class QtDialogTest : public ::testing::Test {
@@ -147,6 +151,115 @@ TEST_F(QtDialogTest, EditsReachTheModelWithinItsLimit)
     });
     dialog.execute();
     EXPECT_EQ(dialog.itemText(demoName), "Firma");
+}
+
+// Typing over a field that got the focus from the keyboard or as the dialog opened replaces its
+// text; after a click, typing goes in where the click put the cursor, and a text the program sets
+// afterwards leaves the cursor there.
+TEST_F(QtDialogTest, TypingReplacesTheTextOfAFieldTheKeyboardChose)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DemoDialog&)> reach; // from the first focus, as the dialog opened
+        int field;
+        const char* typed;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"the first focus", [](DemoDialog&) {}, demoName, "Z", "Z"},
+        {"Tab", [](DemoDialog& d) { QTest::keyClick(d.widget()->focusWidget(), Qt::Key_Tab); }, demoNotes, "x", "x"},
+        {"Tab and back",
+         [](DemoDialog& d) {
+             QTest::keyClick(d.widget()->focusWidget(), Qt::Key_Tab);
+             QTest::keyClick(d.widget()->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         demoName, "Q", "Q"},
+        {"the label's mnemonic",
+         [](DemoDialog& d) {
+             QTest::keyClick(d.widget()->focusWidget(), Qt::Key_Tab);
+             QTest::keyClick(d.widget(), Qt::Key_N, Qt::AltModifier);
+         },
+         demoName, "Q", "Q"},
+        {"a click behind the text",
+         [](DemoDialog& d) {
+             auto* name = d.widgetOf<QLineEdit>(demoName);
+             QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(name->width() - 6, name->height() / 2));
+         },
+         demoName, "Z", "AbcZ"},
+        {"a click, then the program sets the text",
+         [](DemoDialog& d) {
+             auto* name = d.widgetOf<QLineEdit>(demoName);
+             QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(name->width() - 6, name->height() / 2));
+             d.setItemText(demoName, "Abcd");
+         },
+         demoName, "Z", "AbcZd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoDialog dialog(
+            [&](DemoDialog& d) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d.widget()));
+                c.reach(d);
+                QWidget* field = static_cast<QWidget*>(d.item(c.field)->native);
+                ASSERT_EQ(d.widget()->focusWidget(), field);
+                QTest::keyClicks(field, c.typed);
+                EXPECT_EQ(d.itemText(c.field), c.result);
+            },
+            "Abc");
+        dialog.execute();
+    }
+}
+
+// The text of a field keeps room from its edges: the cursor in front of the first letter stands
+// clear of the field's edge, and the last letter of a full field ends clear of the other edge.
+TEST_F(QtDialogTest, EditTextKeepsAMarginFromTheFieldsEdges)
+{
+    QApplication::setCursorFlashTime(0); // a steady text cursor
+    for (int id : {int(demoName), int(demoCompany)}) {
+        SCOPED_TRACE(id);
+        DemoDialog dialog([&](DemoDialog& d) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d.widget()));
+            auto* field = d.widgetOf<QLineEdit>(id);
+            field->setMaxLength(100);
+            field->setText(QStringLiteral("Über"));
+            field->setFocus(Qt::MouseFocusReason);
+            field->setCursorPosition(0);
+            const QImage withCursor = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            d.widgetOf<QPushButton>(idOk)->setFocus();
+            const QImage without = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            // The inside of the field, within its frame, and what is dark there in the middle rows.
+            const int frame = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+            const int top = without.height() / 4, bottom = without.height() * 3 / 4;
+            const auto darkRows = [&](const QImage& image, int x, const QImage* unlike) {
+                int rows = 0;
+                for (int y = top; y < bottom; ++y)
+                    rows += qGray(image.pixel(x, y)) < 96 && (!unlike || unlike->pixel(x, y) != image.pixel(x, y));
+                return rows;
+            };
+            int cursor = -1, firstInk = -1;
+            for (int x = frame; x < without.width() - frame; ++x) {
+                if (cursor < 0 && darkRows(withCursor, x, &without) >= (bottom - top) / 2)
+                    cursor = x;
+                if (firstInk < 0 && darkRows(without, x, nullptr) > 0)
+                    firstInk = x;
+            }
+            ASSERT_GE(cursor, 0);
+            ASSERT_GE(firstInk, 0);
+            EXPECT_GE(cursor - frame, 3) << "room between the field's edge and the cursor";
+            EXPECT_GT(firstInk, cursor) << "the cursor stands in front of the first letter";
+            // A full field: the text ends clear of the right edge.
+            field->setText(QString(40, u'W'));
+            field->setCursorPosition(0);
+            const QImage full = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int lastInk = -1;
+            for (int x = full.width() - 1 - frame; x >= frame && lastInk < 0; --x)
+                if (darkRows(full, x, nullptr) > 0)
+                    lastInk = x;
+            EXPECT_LE(lastInk, full.width() - 1 - frame - 3) << "room at the right edge";
+        });
+        dialog.execute();
+    }
+    QApplication::setCursorFlashTime(1000);
 }
 
 TEST_F(QtDialogTest, ButtonsFollowTheModelsChecks)

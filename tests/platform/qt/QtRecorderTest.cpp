@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <utility>
@@ -502,6 +503,46 @@ TEST_F(QtRecorder, DialogsGoByKeyboardAndShowTheFocus)
         app.reset();
     }
     QApplication::setCursorFlashTime(1000);
+}
+
+// What the keys type goes over the value the dialog opened with, in the first field of both
+// dialogs that have one, and Enter takes it at once, before any poll of the field.
+TEST_F(QtRecorder, KeysTypedAsADialogOpensReplaceTheFirstFieldsValue)
+{
+    struct Case {
+        const char* name;
+        unsigned command;
+        const char* typed;
+        std::function<void(RecorderWindow&)> expect;
+    };
+    const Case cases[] = {
+        {"MovieOptions", cmMovieOptions, "5",
+         [](RecorderWindow& w) {
+             ASSERT_NE(w.currentMovie(), nullptr);
+             EXPECT_EQ(w.currentMovie()->frameCount(), 5);
+         }},
+        {"MovieInfo", cmMovieInfo, "Z", [](RecorderWindow& w) { EXPECT_STREQ(w.movieHeader().author, "Z"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start("enu");
+        auto store = std::make_unique<FrameStore>(160, 120, 3, static_cast<std::uint16_t>(window().displayDepth()), 0);
+        MovieHeader header{};
+        window().initHeader(header, store.get());
+        std::strcpy(header.author, "Abc");
+        window().adoptMovie(std::move(store), RecorderWindow::unnamedFile, header);
+        whenModal([&](QWidget& modal) {
+            QTest::keyClicks(modal.focusWidget() ? modal.focusWidget() : &modal, c.typed);
+            QTest::keyClick(modal.focusWidget() ? modal.focusWidget() : &modal, Qt::Key_Return);
+            // The question whether the movie in memory may go.
+            whenModal([](QWidget& box) { qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Yes)->click(); });
+        });
+        p::Message message;
+        window().dispatchCommand(c.command, message);
+        settle();
+        c.expect(window());
+        app.reset();
+    }
 }
 
 TEST_F(QtRecorder, ArrowsChooseTheRateAndMoveTheSizeBars)

@@ -58,6 +58,7 @@ TestResources::TestResources()
                    control(demoBar, K::horizontalScrollBar, "", 84, 68, 72, 9),
                    control(demoVersionText, K::text, "x&y", 84, 80, 40, 8, csCenter | csNoPrefix),
                    control(noControlId, K::grayRect, "", 130, 78, 20, 10),
+                   control(demoCompany, K::edit, "", 4, 90, 72, 8, 0),
                    control(idOk, K::defaultPushButton, "OK", 84, 92, 34, 14, csTabStop),
                    control(idCancel, K::pushButton, "Cancel", 122, 92, 34, 14, csTabStop)}};
     openDialog = {"", openFileDialogEnglish, "Open file...", {10, 10, 10 + 200, 10 + 120},

@@ -28,6 +28,7 @@ public:
 enum DemoItem : int {
     demoName = 101,        // an edit field
     demoNotes = 102,       // a multi-line edit field
+    demoCompany = 103,     // an edit field without a border
     demoRate25 = 201,      // the first of two radio buttons
     demoRate12_5 = 202,
     demoEqualValues = 301, // a check box
