@@ -21,6 +21,9 @@ constexpr int buttonPitch = 66;
 constexpr int buttonWidth = 64;
 constexpr int buttonHeight = 32;
 
+// The captions on the buttons' faces, the same in both languages.
+constexpr const char* buttonCaptions[buttonCount] = {"REW", "FF", "PLAY", "STOP", "VIEW", "REC"};
+
 } // namespace
 
 void RecorderWindow::getWindowClass(WindowClass& windowClass)
@@ -46,6 +49,7 @@ void RecorderWindow::getWindowClass(WindowClass& windowClass)
         counterText = std::make_unique<Control>(*this, counterTextId, ControlKind::text, "000/000", Rect{15, 322, 75, 342});
         positionBar = std::make_unique<Control>(*this, positionBarId, ControlKind::horizontalScrollBar, "",
                                                 Rect{75, 322, 75 + 339, 322 + barHeight});
+        positionBar->setAccessibleName("Position");
     } catch (const std::bad_alloc&) {
         // The message texts are loaded only at the end of the set-up; this box takes its own.
         messageBox(nullptr, loadString(inLanguage(language, 5u, 260u), 63), loadString(inLanguage(language, 1u, 256u), 63),
@@ -66,6 +70,9 @@ void RecorderWindow::paint(DeviceContext& dc, const PaintInfo&)
     memory->saveDC();
     dc.saveDC();
 
+    // What a screen reader is told of the picture and the buttons: what this paint draws.
+    std::vector<PaintedPart> parts;
+    PaintedPart picture{PaintedPart::Role::picture, inLanguage(language, "Bild", "Picture"), {}, pictureArea, false};
     if (!shownStore) {
         setCursor(standardCursor(StandardCursor::wait));
         const BitmapHandle splash = loadBitmap("ZENTAVIO");
@@ -73,13 +80,16 @@ void RecorderWindow::paint(DeviceContext& dc, const PaintInfo&)
         if (splash && getBitmapInfo(splash, info)) {
             const GdiHandle previous = memory->selectObject(splash);
             const Rect at = pictureRect(info.width, info.height);
+            picture.place = at;
             drawFrame3D(dc, at.left, at.top, info.width, info.height, 6, 1);
             dc.bitBlt(at.left, at.top, info.width, info.height, *memory, 0, 0);
             memory->selectObject(previous);
         }
         dc.setBkMode(BackgroundMode::transparent);
-        dc.textOut(35, 285, inLanguage(language, "Die PC-Zentavio Hardware von Velmaro", "The PC-Zentavio Hardware from Velmaro"));
+        const char* cardText = inLanguage(language, "Die PC-Zentavio Hardware von Velmaro", "The PC-Zentavio Hardware from Velmaro");
+        dc.textOut(35, 285, cardText);
         dc.setBkMode(BackgroundMode::opaque);
+        picture.description = cardText;
         deleteObject(splash);
         setCursor(standardCursor(StandardCursor::arrow));
     } else {
@@ -90,14 +100,24 @@ void RecorderWindow::paint(DeviceContext& dc, const PaintInfo&)
         const GdiHandle previous = memory->selectObject(shownStore->bitmap());
         dc.bitBlt(at.left, at.top, w, h, *memory, 0, 0);
         memory->selectObject(previous);
+        picture.place = at;
+        picture.description = (shownStore == viewStore.get()
+                                   ? inLanguage(language, "Live-Bild der Karte, ", "The card's live picture, ")
+                                   : inLanguage(language, "Bild des Films, ", "The movie's frame, ")) +
+                              std::to_string(w) + " x " + std::to_string(h);
     }
+    parts.push_back(std::move(picture));
 
     for (int k = 0; k < buttonCount; ++k) {
         const Button& b = buttons[static_cast<std::size_t>(k)];
         const GdiHandle previous = memory->selectObject(b.isPressed ? b.pressed : b.normal);
         dc.bitBlt(buttonLeft + buttonPitch * k, buttonTop, buttonWidth, buttonHeight, *memory, 0, 0);
         memory->selectObject(previous);
+        const int left = buttonLeft + buttonPitch * k;
+        parts.push_back({PaintedPart::Role::pushButton, buttonCaptions[k], {},
+                         {left, buttonTop, left + buttonWidth, buttonTop + buttonHeight}, b.isPressed != 0});
     }
+    describeParts(std::move(parts));
 
     dc.selectObject(stockObject(StockObject::nullBrush));
     dc.rectangle(14, 345, 410, 379);

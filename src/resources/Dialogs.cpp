@@ -22,9 +22,12 @@ ControlTemplate control(int id, ControlKind kind, const char* text, Rect place, 
     return {id, kind, text, place, style};
 }
 
-ControlTemplate label(const char* text, Rect place, unsigned style = csLeft)
+// A static text; `labelFor` names the items it labels, for a screen reader.
+ControlTemplate label(const char* text, Rect place, unsigned style = csLeft, std::vector<int> labelFor = {})
 {
-    return control(noControlId, ControlKind::text, text, place, style);
+    ControlTemplate t = control(noControlId, ControlKind::text, text, place, style);
+    t.labelFor = std::move(labelFor);
+    return t;
 }
 
 struct FileDialogTexts {
@@ -87,7 +90,8 @@ DialogTemplate movieInfoDialog(const InfoTexts& t)
              label(t.fileName, at(8, 6, 54, 8), csRight),
              control(fileNameText, ControlKind::text, "x", at(66, 6, 112, 8)),
              control(noControlId, ControlKind::blackFrame, "", at(64, 16, 158, 20)),
-             label(t.author, at(8, 18, 54, 8), csRight), label(t.company, at(8, 26, 54, 8), csRight),
+             label(t.author, at(8, 18, 54, 8), csRight, {authorField}),
+             label(t.company, at(8, 26, 54, 8), csRight, {companyField}),
              control(authorField, ControlKind::edit, "Mustermann", at(66, 18, 154, 8), csTabStop),
              control(companyField, ControlKind::edit, "Musterfirma", at(66, 26, 154, 8), csTabStop),
              label(t.recorded, at(8, 36, 54, 8), csRight),
@@ -102,7 +106,7 @@ DialogTemplate movieInfoDialog(const InfoTexts& t)
              control(formatText, ControlKind::text, "x", at(66, 68, 112, 8)),
              label(t.version, at(8, 76, 54, 8), csRight),
              control(versionText, ControlKind::text, "x", at(66, 76, 112, 8)),
-             label("Information:", at(8, 88, 54, 8), csRight),
+             label("Information:", at(8, 88, 54, 8), csRight, {informationField}),
              control(informationField, ControlKind::edit, "", at(64, 86, 158, 71),
                      csMultiLine | csBorder | csTabStop)}};
 }
@@ -126,14 +130,14 @@ DialogTemplate movieOptionsDialog(const OptionsTexts& t)
              control(noControlId, ControlKind::grayRect, "", at(12, 32, 28, 28), csBorder),
              control(recordHeightBarId, ControlKind::verticalScrollBar, "", at(42, 32, 9, 28), csTabStop),
              control(recordHeightText, ControlKind::text, "000", at(54, 41, 14, 8)),
-             label(t.recording, at(12, 63, 36, 8)),
+             label(t.recording, at(12, 63, 36, 8), csLeft, {recordWidthBarId, recordHeightBarId}),
              control(viewWidthText, ControlKind::text, "000", at(86, 12, 24, 8), csCenter),
              control(viewWidthBarId, ControlKind::horizontalScrollBar, "", at(84, 21, 28, 9), csTabStop),
              control(noControlId, ControlKind::grayRect, "", at(84, 32, 28, 28), csBorder),
              control(viewHeightBarId, ControlKind::verticalScrollBar, "", at(114, 32, 9, 28), csTabStop),
              control(viewHeightText, ControlKind::text, "000", at(126, 41, 14, 8)),
-             label(t.viewing, at(84, 63, 30, 8)),
-             label(t.frames, at(148, 13, 30, 8)),
+             label(t.viewing, at(84, 63, 30, 8), csLeft, {viewWidthBarId, viewHeightBarId}),
+             label(t.frames, at(148, 13, 30, 8), csLeft, {frameCountField}),
              control(frameCountField, ControlKind::edit, "0000", at(178, 11, 22, 12), csBorder | csTabStop),
              control(noControlId, ControlKind::blackFrame, "", at(146, 31, 58, 44)),
              label(t.frameRate, e ? at(158, 27, 34, 8) : at(152, 27, 46, 8), csCenter),

@@ -133,6 +133,29 @@ TEST(Resources, AcceleratorsTakeLettersInBothCasesAndVirtualKeys)
     EXPECT_EQ(command(' ', false), 0u) << "Space is taken once, by its key: Play twice would stop again";
 }
 
+// A screen reader calls an edit field or a scroll bar by the static text that labels it: every one
+// of the program's dialogs has exactly one for each.
+TEST(Resources, EveryFieldAndBarOfADialogHasOneLabel)
+{
+    p::setResourceProvider(&resources::programResources());
+    for (const char* base : {"SAVEFRAME", "MOVIEINFO", "MOVIEOPTIONS", "INFO"}) {
+        for (const char* language : {"_D", "_E"}) {
+            const p::DialogTemplate* d = p::findDialog(std::string(base) + language);
+            ASSERT_NE(d, nullptr);
+            for (const p::ControlTemplate& c : d->controls) {
+                if (c.kind != p::ControlKind::edit && c.kind != p::ControlKind::horizontalScrollBar &&
+                    c.kind != p::ControlKind::verticalScrollBar)
+                    continue;
+                int labels = 0;
+                for (const p::ControlTemplate& l : d->controls)
+                    for (int id : l.labelFor)
+                        labels += l.kind == p::ControlKind::text && id == c.id;
+                EXPECT_EQ(labels, 1) << d->name << " item " << c.id;
+            }
+        }
+    }
+}
+
 TEST(Resources, EveryDialogExistsInBothLanguages)
 {
     p::setResourceProvider(&resources::programResources());

@@ -17,6 +17,7 @@
 
 #include "platform/user/Dialog.h"
 #include "platform/user/Window.h"
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/FocusFrame.h"
 #include "platform/qt/Pictures.h"
@@ -297,6 +298,8 @@ void ControlView::build(QWidget& parent, qreal pixelsPerUnit)
     }
     if (button_) {
         button_->setCheckable(kind_ == ControlKind::radioButton || kind_ == ControlKind::checkBox);
+        if (button_->isCheckable())
+            markModelButton(*button_);
         QObject::connect(button_, &QAbstractButton::clicked, &context_, [this] { clicked(); });
         widget_ = button_;
     }
@@ -326,6 +329,21 @@ void ControlView::setBuddy(QWidget* buddy)
     buddy_ = buddy;
     label_->setBuddy(buddy);
     mirror();
+}
+
+bool ControlView::hasMnemonic() const
+{
+    if (!control_ || (control_->style() & csNoPrefix))
+        return false;
+    const std::string& text = control_->text();
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&')
+            return true;
+        ++i;
+    }
+    return false;
 }
 
 bool ControlView::moveInGroup(bool forward)
@@ -372,6 +390,9 @@ void ControlView::mirror()
     }
     mirroring_ = true;
     widget_->setEnabled(c->enabled());
+    const QString name = withoutMnemonics(toQString(c->accessibleName()));
+    if (widget_->accessibleName() != name)
+        widget_->setAccessibleName(name);
     switch (kind_) {
     case ControlKind::text: mirrorText(); break;
     case ControlKind::edit: mirrorEdit(); break;

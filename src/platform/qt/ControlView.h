@@ -41,6 +41,8 @@ public:
     void paintNow();
     // The control a mnemonic of this (static text) control moves the focus to.
     void setBuddy(QWidget* buddy);
+    // The text marks a mnemonic that the control shows.
+    bool hasMnemonic() const;
     // What Enter does on a push button: it clicks it.
     void click();
     // The arrow keys on a radio button: the next (or previous) button of its group takes the

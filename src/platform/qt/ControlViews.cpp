@@ -49,8 +49,9 @@ void ControlViews::arrange(Window& window)
         if (ControlView* view = find(*control))
             ordered.push_back(view);
     for (std::size_t i = 0; i < ordered.size(); ++i) {
-        // A mnemonic of a static text moves the focus to the next control that takes it.
-        if (ordered[i]->kind() != ControlKind::text)
+        // A mnemonic of a static text moves the focus to the next control that takes it. A text
+        // without one is the buddy of none: a screen reader would call that control by it.
+        if (ordered[i]->kind() != ControlKind::text || !ordered[i]->hasMnemonic())
             continue;
         QWidget* buddy = nullptr;
         for (std::size_t j = i + 1; j < ordered.size() && !buddy; ++j)

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QProxyStyle>
 
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/Text.h"
 
 namespace zentavio::platform {
@@ -114,12 +115,14 @@ void MenuBarView::addItems(QWidget& to, const std::vector<Menu::Item>& items)
             auto* popup = new QMenu(captionOf(item), &to);
             popups_.push_back(popup);
             action = popup->menuAction();
+            markMenuItem(*action);
             to.addAction(action);
             actions_.push_back(action);
             addItems(*popup, item.items);
             continue;
         } else {
             action = new QAction(captionOf(item), &to);
+            markMenuItem(*action);
             const unsigned id = item.id;
             QObject::connect(action, &QAction::triggered, action, [this, action, id] {
                 // The check mark is the program's to set.

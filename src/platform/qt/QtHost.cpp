@@ -24,6 +24,7 @@
 
 #include "platform/user/Dialog.h"
 #include "platform/user/Window.h"
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/InputMessages.h"
@@ -86,6 +87,7 @@ struct QtHost::Impl {
     Impl(int& argc, char** argv) : fontConfiguration([] { FcInit(); }), app(argc, argv)
     {
         QApplication::setQuitOnLastWindowClosed(false);
+        installAccessibility();
         wake.setSingleShot(true);
         wake.setTimerType(Qt::PreciseTimer);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [this](QSessionManager& manager) {
@@ -269,6 +271,12 @@ void QtHost::surfaceChanged(Window& window, const Rect& area)
     // Controls made after the window show up with its next picture.
     top->controls().sync(window);
     top->surface()->present(area);
+}
+
+void QtHost::partsChanged(Window& window)
+{
+    if (TopWindow* top = findNative(impl_->windows, &window))
+        paintedPartsChanged(*top->surface());
 }
 
 Rect QtHost::windowRect(Window& window)

@@ -32,6 +32,7 @@ public:
     void menuChanged(Window& window) override;
     void controlChanged(Control& control) override;
     void surfaceChanged(Window& window, const Rect& area) override;
+    void partsChanged(Window& window) override;
     Rect windowRect(Window& window) override;
     void moveWindow(Window& window, const Rect& outer) override;
     Rect adjustWindowRect(const Rect& client, unsigned style, bool hasMenu) override;

@@ -19,6 +19,8 @@ public:
     SurfaceWidget(Window& window, QWidget* parent);
     // The window is gone: nothing is posted or read from it any more.
     void detach() { window_ = nullptr; }
+    // The window it shows; null once that is gone.
+    Window* model() const { return window_; }
     // The surface holds new pixels in `area`.
     void present(const Rect& area);
     // The client surface at one pixel per client pixel.

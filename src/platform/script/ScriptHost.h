@@ -94,6 +94,7 @@ public:
     void menuChanged(Window& window) override;
     void controlChanged(Control& control) override;
     void surfaceChanged(Window& window, const Rect& area) override;
+    void partsChanged(Window&) override {}
     Rect windowRect(Window& window) override;
     void moveWindow(Window& window, const Rect& outer) override;
     Rect adjustWindowRect(const Rect& client, unsigned style, bool hasMenu) override;

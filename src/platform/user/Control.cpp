@@ -56,6 +56,12 @@ void Control::setText(std::string_view text)
     changed();
 }
 
+void Control::setAccessibleName(std::string_view name)
+{
+    accessibleName_ = name;
+    changed();
+}
+
 void Control::setTextLimit(int characters)
 {
     textLimit_ = std::max(0, characters);

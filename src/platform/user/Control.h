@@ -33,6 +33,11 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string_view text);
+    // What a screen reader calls a control whose text does not name it (a scroll bar, an edit
+    // field): set by the program, or in a dialog from the static text that labels it. A '&' in
+    // it marks a mnemonic, as in the label.
+    const std::string& accessibleName() const { return accessibleName_; }
+    void setAccessibleName(std::string_view name);
     // The most characters the control keeps (0: no limit).
     void setTextLimit(int characters);
     int textLimit() const { return textLimit_; }
@@ -73,6 +78,7 @@ private:
     int id_;
     ControlKind kind_;
     std::string text_;
+    std::string accessibleName_;
     Rect place_;
     unsigned style_;
     int textLimit_ = 0;

@@ -36,6 +36,10 @@ void Dialog::buildControls()
     clientHeight_ = template_->place.height() * 2;
     for (const ControlTemplate& t : template_->controls)
         items_.push_back(std::make_unique<Control>(*this, t.id, t.kind, t.text, t.place, t.style));
+    for (const ControlTemplate& t : template_->controls)
+        for (const int labelled : t.labelFor)
+            if (Control* c = item(labelled))
+                c->setAccessibleName(t.text);
 }
 
 bool Dialog::isInputBeneath(const Message& m) const

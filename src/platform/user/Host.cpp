@@ -18,6 +18,7 @@ public:
     void menuChanged(Window&) override {}
     void controlChanged(Control&) override {}
     void surfaceChanged(Window&, const Rect&) override {}
+    void partsChanged(Window&) override {}
     Rect windowRect(Window& window) override { return window.clientRect(); }
     void moveWindow(Window& window, const Rect& outer) override { window.clientResized(outer.width(), outer.height()); }
     Rect adjustWindowRect(const Rect& client, unsigned, bool) override { return client; }

@@ -44,6 +44,8 @@ public:
     virtual void controlChanged(Control& control) = 0;
     // The client surface holds new pixels in `area`.
     virtual void surfaceChanged(Window& window, const Rect& area) = 0;
+    // The window describes what it painted otherwise (Window::describeParts).
+    virtual void partsChanged(Window& window) = 0;
     // The outer window rectangle in screen coordinates: the client area with what the backend puts
     // around it (the menu bar, and the caption and borders where the backend draws them itself).
     // It agrees with adjustWindowRect.

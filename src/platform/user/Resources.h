@@ -67,6 +67,8 @@ struct ControlTemplate {
     std::string text;
     Rect place; // dialog units: left, top, right, bottom
     unsigned style = 0;
+    // For a static text: the items it labels, which a screen reader calls by its text.
+    std::vector<int> labelFor = {};
 };
 
 struct DialogTemplate {

@@ -259,6 +259,15 @@ void Window::updateWindow()
         handlePaint();
 }
 
+void Window::describeParts(std::vector<PaintedPart> parts)
+{
+    if (parts == parts_)
+        return;
+    parts_ = std::move(parts);
+    if (created_)
+        host().partsChanged(*this);
+}
+
 void Window::handlePaint()
 {
     if (invalid_.empty() || !surface_)

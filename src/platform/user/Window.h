@@ -67,6 +67,19 @@ struct PaintInfo {
     bool erase = false;
 };
 
+// A control that a window paints on its client area instead of making it a child: a button or a
+// picture. The window describes what it painted, so that a screen reader finds each as a control
+// of its own; a button pressed that way is clicked at its centre, as the mouse would click it.
+struct PaintedPart {
+    enum class Role { pushButton, picture };
+    Role role = Role::pushButton;
+    std::string name;
+    std::string description;
+    Rect place; // client pixels
+    bool pressed = false; // a button drawn pressed
+    bool operator==(const PaintedPart&) const = default;
+};
+
 class Window {
 public:
     Window(Window* parent, std::string title);
@@ -146,6 +159,10 @@ public:
     bool eraseRequested() const { return erase_; }
     void handlePaint();
     Surface* surface() const { return surface_.get(); }
+    // What the window painted as controls of their own, in the order they are read; the backend
+    // hears of it when it differs from what was described before.
+    void describeParts(std::vector<PaintedPart> parts);
+    const std::vector<PaintedPart>& paintedParts() const { return parts_; }
     // A context on the client surface outside painting; what it draws is shown when it is released.
     std::unique_ptr<DeviceContext> getDC();
     void releaseDC(std::unique_ptr<DeviceContext> dc);
@@ -183,6 +200,7 @@ private:
     std::vector<Control*> controls_;
     std::unique_ptr<Surface> surface_;
     std::vector<Rect> invalid_;
+    std::vector<PaintedPart> parts_;
     bool erase_ = false;
     bool created_ = false;
 };

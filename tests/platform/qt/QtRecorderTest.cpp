@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "QtPrinting.h"
@@ -833,6 +835,247 @@ TEST_F(QtRecorder, AMovieDroppedOnTheWindowOpens)
     ASSERT_NE(window().currentMovie(), nullptr);
     EXPECT_EQ(window().movieFileName(), movie);
     EXPECT_EQ(top().windowTitle(), QString("Zentavio v1.0 - dropped.flm (32x8x1)"));
+}
+
+// What a screen reader finds, through Qt's accessibility: each row is role, name and, where it
+// tells something, the description or the states that matter.
+QString describe(QAccessibleInterface* iface)
+{
+    if (!iface)
+        return "(none)";
+    QString row = QString::fromLatin1(qAccessibleRoleString(iface->role())) + " \"" + iface->text(QAccessible::Name) + "\"";
+    if (const QString d = iface->text(QAccessible::Description); !d.isEmpty())
+        row += " (" + d + ")";
+    const QAccessible::State s = iface->state();
+    if (s.pressed)
+        row += " pressed";
+    if (s.checked)
+        row += " checked";
+    if (s.disabled)
+        row += " disabled";
+    return row;
+}
+
+std::vector<QString> childRows(QAccessibleInterface* iface)
+{
+    std::vector<QString> rows;
+    for (int i = 0; iface && i < iface->childCount(); ++i)
+        rows.push_back(describe(iface->child(i)));
+    return rows;
+}
+
+// The rows of every descendant of `iface` shown whose role is one of `roles`, depth first.
+void collectRows(QAccessibleInterface* iface, const std::set<QAccessible::Role>& roles, std::vector<QString>& rows)
+{
+    for (int i = 0; iface && i < iface->childCount(); ++i) {
+        QAccessibleInterface* c = iface->child(i);
+        if (!c)
+            continue;
+        if (roles.count(c->role()) && !c->state().invisible)
+            rows.push_back(describe(c));
+        collectRows(c, roles, rows);
+    }
+}
+
+QAccessibleInterface* childNamed(QAccessibleInterface* iface, const QString& name)
+{
+    for (int i = 0; iface && i < iface->childCount(); ++i)
+        if (QAccessibleInterface* c = iface->child(i); c && c->text(QAccessible::Name) == name)
+            return c;
+    return nullptr;
+}
+
+TEST_F(QtRecorder, TheWindowsFaceIsInTheAccessibleTree)
+{
+    struct Case {
+        const char* language;
+        std::vector<QString> rows;
+    };
+    const std::vector<QString> buttons = {"Button \"REW\"",  "Button \"FF\"",   "Button \"PLAY\"",
+                                          "Button \"STOP\"", "Button \"VIEW\"", "Button \"REC\""};
+    const Case cases[] = {
+        {"deu", {"Graphic \"Bild\" (Die PC-Zentavio Hardware von Velmaro)", "StaticText \"000/000\"", "ScrollBar \"Position\""}},
+        {"enu", {"Graphic \"Picture\" (The PC-Zentavio Hardware from Velmaro)", "StaticText \"000/000\"", "ScrollBar \"Position\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        start(c.language);
+        QAccessibleInterface* client = QAccessible::queryAccessibleInterface(&surface());
+        ASSERT_NE(client, nullptr);
+        std::vector<QString> expected = c.rows;
+        expected.insert(expected.end(), buttons.begin(), buttons.end());
+        EXPECT_EQ(childRows(client), expected) << "in reading order";
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&this->top());
+        EXPECT_GE(top->indexOfChild(client), 0) << "the client area is the window's child";
+        EXPECT_EQ(client->child(0)->parent(), client);
+
+        // Each button stands where it is drawn, and a hit test finds it there.
+        for (int k = 0; k < buttonCount; ++k) {
+            QAccessibleInterface* button = client->child(3 + k);
+            const QRect drawn(surface().mapToGlobal(QPoint(15 + 66 * k, 346)), QSize(64, 32));
+            EXPECT_EQ(button->rect(), drawn) << k;
+            EXPECT_EQ(client->childAt(drawn.center().x(), drawn.center().y()), button) << k;
+            ASSERT_NE(button->actionInterface(), nullptr);
+            EXPECT_EQ(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        }
+        QAccessibleInterface* bar = client->child(2);
+        ASSERT_NE(bar->valueInterface(), nullptr);
+        EXPECT_EQ(bar->valueInterface()->minimumValue().toInt(), 1);
+        EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 1);
+        app.reset();
+    }
+}
+
+TEST_F(QtRecorder, TheButtonsReadAsPressedAndPressLikeAClick)
+{
+    start("deu");
+    giveMovie(160, 120, 5);
+    settle();
+    QAccessibleInterface* client = QAccessible::queryAccessibleInterface(&surface());
+    EXPECT_EQ(describe(client->child(0)), "Graphic \"Bild\" (Bild des Films, 160 x 120)");
+    EXPECT_EQ(describe(client->child(1)), "StaticText \"001/005\"");
+    QAccessibleInterface* bar = client->child(2);
+    EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 5);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 1);
+
+    QAccessibleInterface* play = childNamed(client, "PLAY");
+    ASSERT_NE(play, nullptr);
+    play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_TRUE(window().isPlaying());
+    EXPECT_EQ(describe(play), "Button \"PLAY\" pressed");
+    EXPECT_EQ(describe(childNamed(client, "STOP")), "Button \"STOP\"");
+    childNamed(client, "STOP")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_FALSE(window().isPlaying());
+    EXPECT_EQ(describe(play), "Button \"PLAY\"");
+
+    // The live picture is another picture, from the first timer message on.
+    childNamed(client, "VIEW")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(describe(childNamed(client, "VIEW")), "Button \"VIEW\" pressed");
+    QElapsedTimer waited;
+    waited.start();
+    while (window().counterControl()->text() != "VIEWING" && waited.elapsed() < 10000) {
+        p::host().processEvents(20);
+        app->processWaiting();
+    }
+    EXPECT_EQ(describe(client->child(0)), "Graphic \"Bild\" (Live-Bild der Karte, 160 x 120)");
+}
+
+TEST_F(QtRecorder, DialogControlsAreNamedByTheirOwnLabels)
+{
+    const std::set<QAccessible::Role> roles = {QAccessible::EditableText, QAccessible::ScrollBar, QAccessible::RadioButton,
+                                               QAccessible::CheckBox, QAccessible::Button};
+    struct Case {
+        const char* language;
+        unsigned command;
+        std::vector<QString> rows; // in the dialog's order of items
+    };
+    const Case cases[] = {
+        {"deu", cmMovieOptions,
+         {"Button \"Ok\"", "Button \"Abbruch\"", "ScrollBar \"Aufnahme\"", "ScrollBar \"Aufnahme\"", "ScrollBar \"View\"",
+          "ScrollBar \"View\"", "EditableText \"Frames:\"", "RadioButton \"25\"", "RadioButton \"12.5\" checked",
+          "RadioButton \"8.33\"", "RadioButton \"6.25\"", "RadioButton \"3\"", "RadioButton \"1\"",
+          "CheckBox \"gleiche Werte\""}},
+        {"enu", cmMovieOptions,
+         {"Button \"Ok\"", "Button \"Cancel\"", "ScrollBar \"recording\"", "ScrollBar \"recording\"", "ScrollBar \"viewing\"",
+          "ScrollBar \"viewing\"", "EditableText \"frames:\"", "RadioButton \"25\"", "RadioButton \"12.5\" checked",
+          "RadioButton \"8.33\"", "RadioButton \"6.25\"", "RadioButton \"3\"", "RadioButton \"1\"",
+          "CheckBox \"equal values\""}},
+        {"deu", cmMovieInfo,
+         {"Button \"Ok\"", "EditableText \"Autor:\"", "EditableText \"Firma:\"", "EditableText \"Information:\""}},
+        {"enu", cmMovieInfo,
+         {"Button \"Ok\"", "EditableText \"author:\"", "EditableText \"company\"", "EditableText \"Information:\""}},
+        {"deu", cmExport,
+         {"RadioButton \"Alle Bilder Speichern\" checked", "RadioButton \"Aktuelles Bild speichern\"", "RadioButton \".BMP\"",
+          "RadioButton \".DIB\" checked", "Button \"Speichern\"", "Button \"Abbruch\""}},
+        {"enu", cmAbout, {"Button \"OKay\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.command));
+        start(c.language);
+        giveMovie();
+        std::vector<QString> rows;
+        whenModal([&](QWidget& modal) {
+            collectRows(QAccessible::queryAccessibleInterface(&modal), roles, rows);
+            static_cast<p::DialogWindow&>(modal).dialog()->userCancel();
+        });
+        p::Message message;
+        window().dispatchCommand(c.command, message);
+        EXPECT_EQ(rows, c.rows);
+        app.reset();
+    }
+}
+
+// A radio button or check box pressed through a screen reader is clicked: the dialog's own state
+// follows, as after a click.
+TEST_F(QtRecorder, ARateChosenThroughTheScreenReaderIsTheDialogsChoice)
+{
+    start("enu");
+    bool looked = false;
+    whenModal([&](QWidget& modal) {
+        looked = true;
+        auto& dialog = static_cast<p::DialogWindow&>(modal);
+        std::vector<QAccessibleInterface*> found;
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&modal);
+        QAccessibleInterface* three = childNamed(root, "3");
+        QAccessibleInterface* equal = childNamed(root, "equal values");
+        ASSERT_NE(three, nullptr);
+        ASSERT_NE(equal, nullptr);
+        three->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(dialog.dialog()->isButtonChecked(movieOptions::rate3Button));
+        EXPECT_FALSE(dialog.dialog()->isButtonChecked(movieOptions::rate12_5Button));
+        EXPECT_TRUE(three->state().checked);
+        EXPECT_FALSE(childNamed(root, "12.5")->state().checked);
+        equal->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(dialog.dialog()->isButtonChecked(movieOptions::equalValuesBox), equal->state().checked != 0);
+        dialog.dialog()->userAccept();
+    });
+    p::Message message;
+    window().dispatchCommand(cmMovieOptions, message);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(window().recordingRate(), 3.0f);
+}
+
+TEST_F(QtRecorder, MenuItemsAreNamedWithoutTheirKeys)
+{
+    struct Item {
+        QString popup;
+        QString name;
+        QString key;
+    };
+    struct Case {
+        const char* language;
+        std::vector<Item> items;
+    };
+    const Case cases[] = {
+        {"deu",
+         {{"Datei", "Öffnen...", "Strg+O"}, {"Datei", "Beenden", "Strg+Q"}, {"Bearbeiten", "Ausschneiden", "Shift+Entf"},
+          {"Recorder", "Rewind", "W"}, {"Recorder", "Record", "R"}, {"Recorder", "Filmoptionen...", ""},
+          {"Recorder", "mehr Kontrast", "+"}}},
+        {"enu", {{"File", "Save", "Ctrl+S"}, {"Recorder", "Foreward", "F"}, {"Recorder", "Synchronous Play", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        start(c.language);
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(top().menuBar().bar());
+        for (const Item& item : c.items) {
+            SCOPED_TRACE(item.name.toStdString());
+            QAccessibleInterface* popupItem = childNamed(bar, item.popup);
+            ASSERT_NE(popupItem, nullptr);
+            EXPECT_EQ(popupItem->role(), QAccessible::MenuItem);
+            QAccessibleInterface* popup = popupItem->child(0);
+            ASSERT_NE(popup, nullptr);
+            QAccessibleInterface* entry = childNamed(popup, item.name);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->parent(), popup);
+            EXPECT_EQ(entry->text(QAccessible::Accelerator), item.key);
+            const QStringList bindings = entry->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(bindings, item.key.isEmpty() ? QStringList() : QStringList{item.key});
+        }
+        app.reset();
+    }
 }
 
 } // namespace
