@@ -85,8 +85,12 @@ public:
         const PaintedPart* p = part();
         if (!p || !surface_ || !surface_->isVisible())
             s.invisible = 1;
-        if (p && p->pressed)
+        // A button held down (PLAY while the movie plays) reads as pressed and checked: screen
+        // readers tell the one, Qt's bridge to them sends the change of the other.
+        if (p && p->pressed) {
             s.pressed = 1;
+            s.checked = 1;
+        }
         if (surface_ && !surface_->isEnabled())
             s.disabled = 1;
         return s;
@@ -157,11 +161,14 @@ public:
         return nullptr;
     }
 
-    // The window describes other parts: each that changed says how.
+    // The window describes other parts: each that changed says how, to a screen reader that
+    // listens.
     void partsChanged()
     {
         const std::vector<PaintedPart> now = surface_->model() ? surface_->model()->paintedParts() : std::vector<PaintedPart>{};
         const std::vector<PaintedPart> before = std::exchange(known_, now);
+        if (!QAccessible::isActive())
+            return;
         for (std::size_t i = 0; i < std::max(before.size(), now.size()); ++i) {
             if (i >= now.size()) {
                 if (i < parts_.size()) {
@@ -187,6 +194,7 @@ public:
             if (now[i].pressed != before[i].pressed) {
                 QAccessible::State changed;
                 changed.pressed = 1;
+                changed.checked = 1;
                 QAccessibleStateChangeEvent event(part, changed);
                 QAccessible::updateAccessibility(&event);
             }
@@ -461,9 +469,7 @@ void markMenuItem(QAction& action)
 
 void paintedPartsChanged(SurfaceWidget& surface)
 {
-    // Without a screen reader nothing asks, and the interface is made when one first does.
-    if (!QAccessible::isActive())
-        return;
+    // Also while no screen reader listens: one that comes later hears what changed since.
     if (auto* iface = dynamic_cast<SurfaceAccessible*>(QAccessible::queryAccessibleInterface(&surface)))
         iface->partsChanged();
 }

@@ -943,7 +943,7 @@ TEST_F(QtRecorder, TheButtonsReadAsPressedAndPressLikeAClick)
     play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle();
     EXPECT_TRUE(window().isPlaying());
-    EXPECT_EQ(describe(play), "Button \"PLAY\" pressed");
+    EXPECT_EQ(describe(play), "Button \"PLAY\" pressed checked");
     EXPECT_EQ(describe(childNamed(client, "STOP")), "Button \"STOP\"");
     childNamed(client, "STOP")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle();
@@ -953,7 +953,7 @@ TEST_F(QtRecorder, TheButtonsReadAsPressedAndPressLikeAClick)
     // The live picture is another picture, from the first timer message on.
     childNamed(client, "VIEW")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle();
-    EXPECT_EQ(describe(childNamed(client, "VIEW")), "Button \"VIEW\" pressed");
+    EXPECT_EQ(describe(childNamed(client, "VIEW")), "Button \"VIEW\" pressed checked");
     QElapsedTimer waited;
     waited.start();
     while (window().counterControl()->text() != "VIEWING" && waited.elapsed() < 10000) {
@@ -1047,19 +1047,29 @@ TEST_F(QtRecorder, MenuItemsAreNamedWithoutTheirKeys)
     };
     struct Case {
         const char* language;
+        std::vector<QString> menus; // the bar's items, the two at its right end after a separator
         std::vector<Item> items;
     };
     const Case cases[] = {
         {"deu",
+         {"MenuItem \"Datei\"", "MenuItem \"Bearbeiten\"", "MenuItem \"Recorder\"", "Separator \"\" disabled",
+          "MenuItem \"Sprache\"", "MenuItem \"Hilfe\""},
          {{"Datei", "Öffnen...", "Strg+O"}, {"Datei", "Beenden", "Strg+Q"}, {"Bearbeiten", "Ausschneiden", "Shift+Entf"},
           {"Recorder", "Rewind", "W"}, {"Recorder", "Record", "R"}, {"Recorder", "Filmoptionen...", ""},
-          {"Recorder", "mehr Kontrast", "+"}}},
-        {"enu", {{"File", "Save", "Ctrl+S"}, {"Recorder", "Foreward", "F"}, {"Recorder", "Synchronous Play", ""}}},
+          {"Recorder", "mehr Kontrast", "+"}, {"Sprache", "English", ""}, {"Hilfe", "Info über...", ""}}},
+        {"enu",
+         {"MenuItem \"File\"", "MenuItem \"Edit\"", "MenuItem \"Recorder\"", "Separator \"\" disabled",
+          "MenuItem \"Language\"", "MenuItem \"Help\""},
+         {{"File", "Save", "Ctrl+S"}, {"Recorder", "Foreward", "F"}, {"Recorder", "Synchronous Play", ""},
+          {"Help", "Index", "F1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         start(c.language);
         QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(top().menuBar().bar());
+        EXPECT_EQ(childRows(bar), c.menus);
+        for (int i = 0; i < bar->childCount(); ++i)
+            EXPECT_EQ(bar->child(i)->parent(), bar) << i;
         for (const Item& item : c.items) {
             SCOPED_TRACE(item.name.toStdString());
             QAccessibleInterface* popupItem = childNamed(bar, item.popup);

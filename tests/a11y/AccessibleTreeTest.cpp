@@ -1,0 +1,249 @@
+// The recorder as a screen reader reads it: the real program on a private X server and a private
+// D-Bus session with the accessibility bus, its tree read through AT-SPI as tables of role, name
+// and state, for the main window and every dialog, in both languages.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "a11y/AccessibleTree.h"
+#include "support/TestFiles.h"
+
+namespace zentavio::test {
+namespace {
+
+// The recorder started on the session, with a movie of 5 black frames of 160 x 120 when asked.
+class Recorder {
+public:
+    Recorder(const std::string& language, bool withMovie)
+    {
+        std::ofstream(home / "win.ini") << "[intl]\nsLanguage=" << language << "\n";
+        std::vector<std::string> argv = {ZENTAVIO_PROGRAM};
+        if (withMovie) {
+            writeBytes(home / "film.flm", flmFile(flmFields(160, 120, 5), Bytes(160 * 120 * 5, 0)));
+            argv.push_back(home / "film.flm");
+        }
+        process = ChildProcess(argv, {{"HOME", home.path()},
+                                      {"XDG_CONFIG_HOME", home / "config"},
+                                      {"XDG_RUNTIME_DIR", home.path()},
+                                      {"WININI", home / "win.ini"},
+                                      {"QT_QPA_PLATFORM", "xcb"},
+                                      {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+        application = applicationOf(process.pid(), after(60));
+        waitUntil(
+            [&] {
+                window = application.find([](const Node& n) { return n.role() == "frame"; });
+                return static_cast<bool>(window);
+            },
+            after(60));
+    }
+    ~Recorder() { process.stop(); }
+
+    // The application's window of that name, once it is there.
+    Node windowNamed(const std::string& name)
+    {
+        Node found;
+        waitUntil(
+            [&] {
+                for (const Node& w : application.children())
+                    if (w.name() == name)
+                        found = w;
+                return static_cast<bool>(found);
+            },
+            after(60));
+        return found;
+    }
+    bool windowGone(const std::string& name)
+    {
+        return waitUntil(
+            [&] {
+                for (const Node& w : application.children())
+                    if (w.name() == name)
+                        return false;
+                return true;
+            },
+            after(60));
+    }
+    // Chooses a menu item through its action, as a screen reader's user would.
+    bool choose(const std::string& item)
+    {
+        Node entry = window.findNamed("menu item", item);
+        return entry && entry.doAction("Press");
+    }
+
+    TempDir home;
+    ChildProcess process;
+    Node application;
+    Node window;
+};
+
+class AccessibleTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!AccessibilitySession::get().ready())
+            GTEST_FAIL() << "no X server, session bus or accessibility bus could be started";
+    }
+};
+
+const std::vector<std::string> controlRoles = {"image",        "label",        "scroll bar", "push button",
+                                               "radio button", "check box",    "text",       "menu item",
+                                               "toggle button", "combo box",   "list",       "table"};
+
+TEST_F(AccessibleTree, TheMainWindowInBothLanguages)
+{
+    struct Case {
+        const char* language;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"deu",
+         {"image \"Bild\" (Die PC-Zentavio Hardware von Velmaro)", "label \"000/000\"", "scroll bar \"Position\"",
+          "push button \"REW\"", "push button \"FF\"", "push button \"PLAY\"", "push button \"STOP\"",
+          "push button \"VIEW\"", "push button \"REC\"", "menu item \"Datei\"", "menu item \"Bearbeiten\"",
+          "menu item \"Recorder\"", "menu item \"Sprache\"", "menu item \"Hilfe\""}},
+        {"enu",
+         {"image \"Picture\" (The PC-Zentavio Hardware from Velmaro)", "label \"000/000\"", "scroll bar \"Position\"",
+          "push button \"REW\"", "push button \"FF\"", "push button \"PLAY\"", "push button \"STOP\"",
+          "push button \"VIEW\"", "push button \"REC\"", "menu item \"File\"", "menu item \"Edit\"",
+          "menu item \"Recorder\"", "menu item \"Language\"", "menu item \"Help\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Recorder recorder(c.language, false);
+        ASSERT_TRUE(recorder.window);
+        EXPECT_EQ(rows(recorder.window, controlRoles), c.rows);
+        const Node bar = recorder.window.findNamed("scroll bar", "Position");
+        EXPECT_EQ(bar.value(), (std::vector<double>{1, 1, 1}));
+        // A hit test at a button finds it, as a screen reader following the pointer does.
+        const Node play = recorder.window.findNamed("push button", "PLAY");
+        EXPECT_EQ(row(play.atCentre(recorder.application)), "push button \"PLAY\"");
+        EXPECT_EQ(play.actions(), (std::vector<std::string>{"Press"}));
+    }
+}
+
+TEST_F(AccessibleTree, MenuItemsCarryTheirKeysAsKeyBindings)
+{
+    Recorder recorder("deu", true);
+    ASSERT_TRUE(recorder.window);
+    struct Item {
+        const char* name;
+        std::vector<std::string> actions;
+    };
+    const Item items[] = {
+        {"Öffnen...", {"Press=Strg+O"}}, {"Speichern unter...", {"Press"}}, {"Beenden", {"Press=Strg+Q"}},
+        {"Rewind", {"Press=W"}},        {"Record", {"Press=R"}},           {"mehr Kontrast", {"Press=+"}},
+        {"English", {"Press"}},         {"Info über...", {"Press"}},       {"Ausschneiden", {}},
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.name);
+        const Node entry = recorder.window.findNamed("menu item", item.name);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry.actions(), item.actions);
+    }
+}
+
+// Pressing a button through the screen reader presses it; the counter's new text and the
+// button's pressed state are told to whoever listens.
+TEST_F(AccessibleTree, AScreenReaderHearsTheButtonsAndTheCounter)
+{
+    // Listening before the program starts: it learns of the listeners as it joins the bus, while
+    // one registered later reaches it only some time after.
+    EventLog names("object:property-change:accessible-name");
+    EventLog pressed("object:state-changed:checked");
+    Recorder recorder("enu", true);
+    ASSERT_TRUE(recorder.window);
+    const Node view = recorder.window.findNamed("push button", "VIEW");
+    ASSERT_TRUE(view.doAction("Press"));
+    EXPECT_TRUE(waitUntil([&] { return names.heard("VIEWING"); }, after(60))) << "the counter says VIEWING";
+    EXPECT_TRUE(waitUntil([&] { return pressed.heard("VIEW", 1); }, after(60))) << pressed.all();
+    EXPECT_EQ(row(view), "push button \"VIEW\" pressed checked");
+    EXPECT_EQ(row(recorder.window.find([](const Node& n) { return n.role() == "image"; })),
+              "image \"Picture\" (The card's live picture, 160 x 120)");
+
+    ASSERT_TRUE(recorder.window.findNamed("push button", "STOP").doAction("Press"));
+    EXPECT_TRUE(waitUntil([&] { return pressed.heard("VIEW", 0); }, after(60)));
+    EXPECT_TRUE(waitUntil([&] { return names.heard("001/005"); }, after(60))) << "the movie's frame again";
+}
+
+TEST_F(AccessibleTree, EveryDialogInBothLanguages)
+{
+    struct Case {
+        const char* language;
+        const char* item;   // the menu item that opens it
+        const char* dialog; // its title
+        std::vector<std::string> rows;
+        const char* close; // the button that closes it
+    };
+    const Case cases[] = {
+        {"deu", "Filmoptionen...", "Filmoptionen",
+         {"push button \"Ok\"", "push button \"Abbruch\"", "label \"Framegröße\"", "label \"160\"",
+          "scroll bar \"Aufnahme\"", "scroll bar \"Aufnahme\"", "label \"120\"", "label \"Aufnahme\"", "label \"160\"",
+          "scroll bar \"View\"", "scroll bar \"View\"", "label \"120\"", "label \"View\"", "label \"Frames:\"",
+          "text \"Frames:\"", "label \"Aufnahmerate\"", "radio button \"25\"", "radio button \"12.5\" checked",
+          "radio button \"8.33\"", "radio button \"6.25\"", "radio button \"3\"", "radio button \"1\"",
+          "check box \"gleiche Werte\"", "label \"96\"", "label \"KB Speicherbedarf\""},
+         "Abbruch"},
+        {"enu", "Movie options...", "movie options",
+         {"push button \"Ok\"", "push button \"Cancel\"", "label \"frame size\"", "label \"160\"",
+          "scroll bar \"recording\"", "scroll bar \"recording\"", "label \"120\"", "label \"recording\"", "label \"160\"",
+          "scroll bar \"viewing\"", "scroll bar \"viewing\"", "label \"120\"", "label \"viewing\"", "label \"frames:\"",
+          "text \"frames:\"", "label \"frame rate\"", "radio button \"25\"", "radio button \"12.5\" checked",
+          "radio button \"8.33\"", "radio button \"6.25\"", "radio button \"3\"", "radio button \"1\"",
+          "check box \"equal values\"", "label \"96\"", "label \"KB memory needed\""},
+         "Cancel"},
+        {"deu", "Filminformationen...", "Filminformationen",
+         {"push button \"Ok\"", "label \"Dateiname:\"", "label \"$MOVIE\"", "label \"Autor:\"", "label \"Firma:\"",
+          "text \"Autor:\"", "text \"Firma:\"", "label \"Aufnahme vom:\"", "label \"09.06.1993, 14:35:58\"",
+          "label \"letzte Änderung:\"", "label \"09.06.1993, 14:35:58\"", "label \"Länge in Sek.:\"", "label \"1.2\"", "label \"Frames:\"", "label \"5\"", "label \"Format:\"",
+          "label \"160 x 120\"", "label \"Dateiversion:\"", "label \"1.0\"", "label \"Information:\"",
+          "text \"Information:\""},
+         "Ok"},
+        {"enu", "Movie informations...", "movie informations",
+         {"push button \"Ok\"", "label \"filename:\"", "label \"$MOVIE\"", "label \"author:\"", "label \"company\"",
+          "text \"author:\"", "text \"company\"", "label \"recorded on:\"", "label \"09.06.1993, 14:35:58\"",
+          "label \"last change:\"", "label \"09.06.1993, 14:35:58\"", "label \"length in sec.:\"", "label \"1.2\"", "label \"frames:\"", "label \"5\"", "label \"format:\"",
+          "label \"160 x 120\"", "label \"file version:\"", "label \"1.0\"", "label \"Information:\"",
+          "text \"Information:\""},
+         "Ok"},
+        {"deu", "Exportieren als BMP...", "Frame(s) speichern",
+         {"radio button \"Alle Bilder Speichern\" checked", "radio button \"Aktuelles Bild speichern\"",
+          "label \"xxxxx001.xxx  -  xxxxx999.xxx\"", "radio button \".BMP\"", "radio button \".DIB\" checked",
+          "push button \"Speichern\"", "push button \"Abbruch\""},
+         "Abbruch"},
+        {"enu", "Export to BMP...", "Save Frame(s)",
+         {"radio button \"Save all Frames\" checked", "radio button \"Save frame in view\"",
+          "label \"xxxxx001.xxx  -  xxxxx999.xxx\"", "radio button \".BMP\"", "radio button \".DIB\" checked",
+          "push button \"Save\"", "push button \"Cancel\""},
+         "Cancel"},
+        {"deu", "Info über...", "Zentavio",
+         {"push button \"OKay\"", "image \"\"", "label \"Zentavio v1.0 Jun 09 1993\"",
+          "label \"Versionen unter 1.0 in der Entwicklung\""},
+         "OKay"},
+        {"enu", "About...", "Zentavio", {"push button \"OKay\"", "image \"\"", "label \"Zentavio v1.0 Jun 09 1993\""}, "OKay"},
+        {"deu", "Beenden", "Zentavio beenden...",
+         {"label \"Zentavio wirklich beenden?\"", "push button \"Ja\"", "push button \"Nein\""}, "Nein"},
+        {"enu", "Exit", "Exit Zentavio...",
+         {"label \"Do you really want to quit Zentavio?\"", "push button \"Yes\"", "push button \"No\""}, "No"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.dialog);
+        Recorder recorder(c.language, true);
+        ASSERT_TRUE(recorder.window);
+        ASSERT_TRUE(recorder.choose(c.item));
+        const Node dialog = recorder.windowNamed(c.dialog);
+        ASSERT_TRUE(dialog);
+        std::vector<std::string> expected = c.rows;
+        for (std::string& r : expected)
+            if (r == "label \"$MOVIE\"")
+                r = "label \"" + recorder.home / "film.flm" + "\"";
+        EXPECT_EQ(rows(dialog, controlRoles), expected);
+        ASSERT_TRUE(dialog.findNamed("push button", c.close).doAction("Press"));
+        EXPECT_TRUE(recorder.windowGone(c.dialog));
+    }
+}
+
+} // namespace
+} // namespace zentavio::test
