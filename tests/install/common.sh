@@ -24,7 +24,24 @@ need() {
 }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zentavio-install-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+manifests=""
+cleanup() {
+    if [ -n "$manifests" ]; then
+        rm -f "$manifests"/install_manifest*.txt
+        cp -p "$scratch"/manifests/* "$manifests"/ 2>/dev/null
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Every installation from a build folder, cpack's too, writes its list of files there; the
+# checks put back the lists they found, so that the one of a real installation still tells what
+# to remove. The checks that install take turns (a lock of ctest's), so none sees another's list.
+keep_manifests() {
+    manifests=$1
+    mkdir -p "$scratch/manifests"
+    cp -p "$manifests"/install_manifest*.txt "$scratch/manifests/" 2>/dev/null
+}
 
 # A version-1 movie of one 16 x 8 frame: the 608-byte header, then the frame's bytes.
 write_movie() {

@@ -5,8 +5,9 @@
 #   install-test.sh BUILD_DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
+build=$(cd "$1" && pwd)
 . "$here/common.sh"
+keep_manifests "$build"
 need desktop-file-validate update-mime-database xdg-mime gio groff
 
 root=$scratch/root
@@ -18,7 +19,7 @@ fi
 
 # Exactly the expected files, and nothing else.
 (cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/files"
-if ! diff -u <(LC_ALL=C sort "$here/installed-files") "$scratch/files"; then
+if ! diff -u <(awk '{ print $2 }' "$here/installed-files" | LC_ALL=C sort) "$scratch/files"; then
     fail "the installed files differ from the expected list"
 fi
 
@@ -89,4 +90,31 @@ done
 for program in zentavio zentavio-flm; do
     "$root/usr/bin/$program" --version | grep -qx "$program 1.0" || fail "the installed $program does not run"
 done
+
+# Straight into a prefix, as "cmake --install build" installs: the caches are updated, and the
+# way out it tells works: the manifest lists exactly the installed files, and once they are
+# removed and the caches updated again, nothing of the installation is left.
+prefix=$scratch/prefix
+manifest=$build/install_manifest.txt
+if ! cmake --install "$build" --prefix "$prefix" >"$scratch/prefix.log" 2>&1; then
+    cat "$scratch/prefix.log" >&2
+    fail "cmake --install --prefix failed"
+    finish
+fi
+for said in "update-mime-database $prefix/share/mime" "update-desktop-database $prefix/share/applications" \
+    "The installed files are listed in $manifest" "xargs -d '\\n' rm -f < $manifest"; do
+    grep -qF -- "$said" "$scratch/prefix.log" || fail "cmake --install does not say: $said"
+done
+grep -qx video/x-zentavio-flm "$prefix/share/mime/types" 2>/dev/null || fail "the MIME database lacks the movies' type"
+grep -q "zentavio.desktop" "$prefix/share/applications/mimeinfo.cache" 2>/dev/null ||
+    fail "the desktop entries' cache lacks zentavio.desktop"
+if ! diff -u <(awk '{ sub(/^usr\//, "", $2); print "'"$prefix"'/" $2 }' "$here/installed-files" | LC_ALL=C sort) \
+    <(LC_ALL=C sort "$manifest"); then
+    fail "the manifest does not list the installed files"
+fi
+xargs -d '\n' rm -f <"$manifest"
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1
+update-desktop-database -q "$prefix/share/applications"
+left=$(find "$prefix" -type f | xargs -r grep -l -i zentavio)
+[ -z "$left" ] || fail "after the removal these files still name zentavio: $left"
 finish
