@@ -133,6 +133,7 @@ int main(int argc, char** argv)
     zentavio::platform::QtHost host(qtArgc, qtArgv);
     zentavio::platform::setHost(&host);
     host.setSurfaceScale(options.scale);
+    host.setDesktopEntry("org.zentavio.Zentavio");
 
     std::vector<std::string> arguments(argv, argv + argc);
     int status = 0;

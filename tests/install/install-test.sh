@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 . "$here/common.sh"
 keep_manifests "$build"
-need desktop-file-validate update-mime-database xdg-mime gio groff
+need desktop-file-validate update-mime-database xdg-mime gio groff appstreamcli rsvg-convert compare
 
 root=$scratch/root
 if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$scratch/install.log" 2>&1; then
@@ -24,8 +24,27 @@ if ! diff -u <(awk '{ print $2 }' "$here/installed-files" | LC_ALL=C sort) "$scr
 fi
 
 share=$root/usr/share
-entry=$share/applications/zentavio.desktop
+entry=$share/applications/org.zentavio.Zentavio.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects the desktop entry"
+
+# Software centres: the metainfo, alone and with the tree it describes (its desktop entry,
+# icon and binaries), has nothing above an informational note for AppStream's validator.
+metainfo=$share/metainfo/org.zentavio.Zentavio.metainfo.xml
+for how in "validate $metainfo" "validate-tree $root"; do
+    appstreamcli $how --no-net --pedantic >"$scratch/appstream" 2>&1 || fail "appstreamcli $how fails"
+    if grep -E '^ *[EW]: ' "$scratch/appstream"; then
+        fail "appstreamcli $how warns"
+    fi
+done
+# The id is the desktop entry's, the pictures it names are the ones drawn of the window.
+grep -qx "  <launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch $(basename "$entry")"
+grep -qx "  <id>$(basename "$entry" .desktop)</id>" "$metainfo" || fail "the metainfo's id is not the desktop entry's"
+for picture in "$here"/../../data/screenshots/zentavio-en.png "$here"/../../data/screenshots/zentavio-de.png; do
+    size=$(file -b "$picture" | sed -n 's/^PNG image data, \([0-9]*\) x \([0-9]*\),.*/width="\1" height="\2"/p')
+    grep -q "<image type=\"source\" $size[^>]*>https://[^<]*/$(basename "$picture")</image>" "$metainfo" ||
+        fail "the metainfo does not name $(basename "$picture") with its size ($size)"
+done
 
 # The entry, the thumbnailer and the MIME package name one and the same type.
 type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$share/mime/packages/zentavio.xml")
@@ -41,6 +60,14 @@ done
 for size in 16 32 48 64 128 256; do
     icon=$share/icons/hicolor/${size}x${size}/apps/zentavio.png
     file "$icon" | grep -q "PNG image data, $size x $size," || fail "the ${size}px icon is $(file -b "$icon")"
+done
+# The scalable icon is the same art: drawn at whole multiples of its 32 pixels by another
+# program, it gives the very pixels of the pictures.
+svg=$share/icons/hicolor/scalable/apps/zentavio.svg
+for size in 32 64 128 256; do
+    rsvg-convert -w $size -h $size "$svg" -o "$scratch/svg$size.png" || { fail "rsvg-convert cannot draw the SVG icon"; continue; }
+    differ=$(compare -metric AE "$scratch/svg$size.png" "$share/icons/hicolor/${size}x${size}/apps/zentavio.png" null: 2>&1)
+    [ "$differ" = 0 ] || fail "the SVG icon at $size pixels differs from the picture in $differ pixels"
 done
 
 # The MIME type, found by name and by content through xdg-mime. xdg-mime asks the desktop's own
@@ -106,8 +133,8 @@ for said in "update-mime-database $prefix/share/mime" "update-desktop-database $
     grep -qF -- "$said" "$scratch/prefix.log" || fail "cmake --install does not say: $said"
 done
 grep -qx video/x-zentavio-flm "$prefix/share/mime/types" 2>/dev/null || fail "the MIME database lacks the movies' type"
-grep -q "zentavio.desktop" "$prefix/share/applications/mimeinfo.cache" 2>/dev/null ||
-    fail "the desktop entries' cache lacks zentavio.desktop"
+grep -q "org.zentavio.Zentavio.desktop" "$prefix/share/applications/mimeinfo.cache" 2>/dev/null ||
+    fail "the desktop entries' cache lacks the entry"
 if ! diff -u <(awk '{ sub(/^usr\//, "", $2); print "'"$prefix"'/" $2 }' "$here/installed-files" | LC_ALL=C sort) \
     <(LC_ALL=C sort "$manifest"); then
     fail "the manifest does not list the installed files"

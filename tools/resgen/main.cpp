@@ -67,6 +67,8 @@ int generate(const QString& root)
         const QString folder = root + QString("/data/icons/hicolor/%1x%1/apps").arg(icon.size);
         ok &= QDir().mkpath(folder) && writeFile(folder + "/zentavio.png", icon.png);
     }
+    const QString scalable = root + "/data/icons/hicolor/scalable/apps";
+    ok &= QDir().mkpath(scalable) && writeFile(scalable + "/zentavio.svg", resgen::makeScalableIcon());
     return ok ? 0 : 1;
 }
 

@@ -191,6 +191,11 @@ void QtHost::setSurfaceScale(int factor)
     impl_->surfaceScale = factor == 0 ? 0 : std::clamp(factor, 1, largestSurfaceScale);
 }
 
+void QtHost::setDesktopEntry(const std::string& name)
+{
+    QGuiApplication::setDesktopFileName(QString::fromStdString(name));
+}
+
 void QtHost::processEvents(int waitMilliseconds)
 {
     // Native windows taken down since the last call go now.

@@ -4,6 +4,7 @@
 // without seeing Qt. The host installs itself as the platform's backend for its lifetime.
 
 #include <memory>
+#include <string>
 
 #include "platform/user/Host.h"
 
@@ -23,6 +24,9 @@ public:
     // larger than any screen.
     void setSurfaceScale(int factor);
     static constexpr int largestSurfaceScale = 8;
+    // The desktop entry that stands for the program ("org.zentavio.Zentavio"), by which a
+    // Wayland desktop finds the windows' icon and name.
+    void setDesktopEntry(const std::string& name);
 
     void processEvents(int waitMilliseconds) override;
     void windowCreated(Window& window) override;
