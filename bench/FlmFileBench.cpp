@@ -139,7 +139,7 @@ void SaveMovieWithoutSync(benchmark::State& state)
         bool written = file.create(f.saved) && file.write(&f.header, 608);
         for (std::size_t at = 0; at < size && written; at += piece)
             written = file.write(data + at, std::min(piece, size - at));
-        if (!written || !file.commit(false))
+        if (!written || !file.commit(platform::ReplacementFile::Sync::never))
             state.SkipWithError("the movie cannot be saved");
     }
     f.store->unlock();

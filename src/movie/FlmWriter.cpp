@@ -39,7 +39,13 @@ FlmStatus FlmWriter::create(const std::string& path, MovieHeader& header, bool m
     header.fileVersion = 1;
     header.dataOffset = movieHeaderSize;
     header_ = header;
-    if (!file_.write(&header_, movieHeaderSize))
+    MovieHeader written = header_;
+    // Over the old file in place, the file is a movie again only once it is whole: commit writes
+    // the mark that makes it one. A write that fails half-way, or a kill, leaves no file that
+    // passes for a sound movie, the old one's tail after the new one's start.
+    if (file_.way() == platform::ReplacementFile::Way::inPlace)
+        std::memset(written.magic, 0, sizeof written.magic);
+    if (!file_.write(&written, movieHeaderSize))
         return fail(FlmStatus::diskFull);
     return FlmStatus::ok;
 }
@@ -117,9 +123,11 @@ FlmStatus FlmWriter::commit()
     header_.dataLength = static_cast<std::uint32_t>(dataWritten_);
     header_.fileVersion = 1;
     header_.dataOffset = movieHeaderSize;
-    if (!file_.writeAt(0, &header_, movieHeaderSize))
+    // In place, the old file's longer end goes before the header makes the file a movie again.
+    if (!file_.cutToWritten() || !file_.writeAt(0, &header_, movieHeaderSize))
         return fail(FlmStatus::diskFull);
-    if (!file_.commit())
+    // A movie that replaces another is on the disk before it takes the old one's place.
+    if (!file_.commit(platform::ReplacementFile::Sync::whenReplacing))
         return fail(file_.error() == ENOSPC || file_.error() == EDQUOT || file_.error() == EFBIG
                         ? FlmStatus::diskFull
                         : FlmStatus::cannotCreate);

@@ -1,10 +1,11 @@
 #pragma once
 
 // Writes an FLM movie as Save does: the header with its stamps, then the frames in 16 KB pieces.
-// The file is written beside its target and put in place only when every byte is written and on
-// the disk, so a failed save (a full disk, a file-size limit, a killed process) keeps the previous
-// file and leaves nothing else. Only where the folder takes no new file is the old file
-// overwritten in place.
+// The file is written beside its target and put in place only when every byte is written (and,
+// when it replaces a file, on the disk), so a failed save (a full disk, a file-size limit, a
+// killed process) keeps the previous file and leaves nothing else. Only where the folder takes no
+// new file is the old file overwritten in place; a failed write there deletes it, or where the
+// folder lets nothing go, leaves it cut and no longer marked as a movie (remains()).
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,8 @@ public:
 
     // The errno behind the last cannotCreate or diskFull.
     int error() const { return file_.error(); }
+    // What a failed write over the old file in place left of it.
+    platform::ReplacementFile::Remains remains() const { return file_.remains(); }
 
     // The header as written (or as it will be written by commit()).
     const MovieHeader& writtenHeader() const { return header_; }

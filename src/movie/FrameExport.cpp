@@ -118,7 +118,7 @@ int writeBitmapFile(const std::string& path, const std::uint16_t* pixels, std::u
     if (used > 0 && !file.write(buffer.get(), used))
         return -1;
     // Exports are many files of pictures that can be made again: none waits for the disk.
-    return file.commit(false) ? 0 : -1;
+    return file.commit(platform::ReplacementFile::Sync::never) ? 0 : -1;
 }
 
 int exportFrame(const std::string& path, FrameStore* movie, std::uint16_t* colorTable, int colorMode)

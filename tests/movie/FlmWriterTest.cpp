@@ -13,6 +13,8 @@
 #include "movie/FlmReader.h"
 #include "platform/kernel/DateTime.h"
 #include "platform/kernel/FileAccess.h"
+#include "support/DiskWaits.h"
+#include "support/RefusedOpens.h"
 #include "support/TestFiles.h"
 
 namespace zentavio {
@@ -248,6 +250,126 @@ TEST(FlmWriter, ASaveKilledAtAnyMomentLeavesTheOldMovieOrTheNewOneWhole)
     }
     ASSERT_EQ(save(*movies[0]), FlmStatus::ok);
     EXPECT_EQ(dir.names(), std::set<std::string>{"m.flm"});
+}
+
+// A save that replaces a movie has it on the disk before the rename puts it in place; a movie of
+// a new name, saved or made frame by frame, does not wait for the disk.
+TEST(FlmWriter, OnlyASaveOverAMovieWaitsForTheDisk)
+{
+    TempDir dir;
+    FrameStore movie(64, 48, 3, 16, 0);
+    MovieHeader header;
+    initHeader(header, &movie);
+    const Bytes old = flmFile(flmFields(8, 8, 1), Bytes(64, 1));
+    writeBytes(dir / "old.flm", old);
+    const std::uint64_t saved = 608 + 64 * 48 * 3;
+    struct Case {
+        const char* name;
+        std::string path;
+        bool frameByFrame;
+        std::vector<long long> waits; // the size of the file waited for, -1 for the folder
+    };
+    for (const Case& c : {Case{"Save over a movie", dir / "old.flm", false, {static_cast<long long>(saved), -1}},
+                          Case{"Save as a new name", dir / "new.flm", false, {}},
+                          Case{"a new movie frame by frame", dir / "made.flm", true, {}}}) {
+        SCOPED_TRACE(c.name);
+        const DiskWaits spy([&] { return std::to_string(readBytes(c.path).size()); });
+        FlmWriter writer;
+        ASSERT_EQ(writer.create(c.path, header), FlmStatus::ok);
+        if (c.frameByFrame) {
+            const Bytes frame(64 * 48, 7);
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(writer.writeFrame(frame.data()), FlmStatus::ok);
+            ASSERT_EQ(writer.commit(), FlmStatus::ok);
+        } else {
+            ASSERT_EQ(writer.writeFrames(movie), FlmStatus::ok);
+        }
+        std::vector<long long> sizes;
+        for (const DiskWaits::Wait& w : spy.waits()) {
+            sizes.push_back(w.fileSize);
+            // While the movie's own bytes are waited for, the old file is still in its place.
+            EXPECT_TRUE(w.folder || w.seen == std::to_string(old.size())) << w.seen;
+        }
+        EXPECT_EQ(sizes, c.waits);
+        EXPECT_EQ(readBytes(c.path).size(), saved);
+    }
+}
+
+// In a folder that takes no new file, Save writes over the old movie in place. A save that fails
+// there, or is killed, never leaves a file that opens as a movie while it holds the new movie's
+// start and the old one's rest: the file is deleted where the folder lets it go, else cut to the
+// bytes written, and it carries the mark of a movie only once it is whole.
+TEST(FlmWriter, ASaveInPlaceLeavesTheNewMovieWholeOrNoMovie)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "shared");
+    const std::string path = dir / "shared/m.flm";
+    const Bytes previous = flmFile(flmFields(384, 288, 10), patternData(384 * 288 * 10, 3));
+    FrameStore movie(384, 288, 8, 16, 0);
+    const Bytes data = patternData(movie.dataSize(), 4);
+    std::copy(data.begin(), data.end(), movie.lock());
+    movie.unlock();
+    MovieHeader header;
+    initHeader(header, &movie);
+    const auto opens = [&] {
+        FlmReader reader;
+        return reader.open(path) != FlmStatus::badFormat;
+    };
+    using Remains = platform::ReplacementFile::Remains;
+    for (bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "a folder that lets files go" : "an immutable folder");
+        writeBytes(path, previous);
+        RefusedOpens refusals({dir / "shared", EACCES, EACCES, ""});
+        const ImmutableFolder immutable(letsGo ? std::string() : dir / "shared");
+        if (!letsGo && !immutable.able())
+            GTEST_SKIP() << "the file system here takes no immutable flag";
+        const int status = runWithFileSizeLimit(300'000, [&] {
+            platform::failWritesBeyondFileSizeLimit();
+            FlmWriter writer;
+            MovieHeader copy = header;
+            if (writer.create(path, copy) != FlmStatus::ok || writer.writeFrames(movie) != FlmStatus::diskFull)
+                return 1;
+            return writer.remains() == (letsGo ? Remains::deleted : Remains::cut) ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0);
+        if (letsGo) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        } else {
+            EXPECT_LE(readBytes(path).size(), 300'000u) << "cut to the bytes written";
+            EXPECT_FALSE(opens());
+        }
+    }
+
+    // Killed at any moment: the old movie whole, the new one whole, or a file that is no movie.
+    writeBytes(path, previous);
+    RefusedOpens refusals({dir / "shared", EACCES, EACCES, ""});
+    Bytes saved;
+    {
+        MovieHeader copy = header;
+        ASSERT_EQ(saveMovie(path, copy, movie), FlmStatus::ok);
+        saved = readBytes(path);
+    }
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<long> moment(0, 20'000);
+    std::fflush(nullptr);
+    for (int kill = 0; kill < 20; ++kill) {
+        writeBytes(path, previous);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            MovieHeader copy = header;
+            ::_exit(saveMovie(path, copy, movie) == FlmStatus::ok ? 0 : 1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const Bytes found = readBytes(path);
+        if (found.size() == saved.size() && opens()) {
+            // The stamps are the save's own: all but the change time match.
+            EXPECT_TRUE(std::equal(found.begin() + 608, found.end(), saved.begin() + 608)) << "kill " << kill;
+        } else {
+            EXPECT_TRUE(found == previous || !opens()) << "kill " << kill << ": a file of " << found.size() << " bytes";
+        }
+    }
 }
 
 TEST(FlmWriter, AnAbandonedSaveRemovesOnlyItsNewFile)

@@ -5,6 +5,9 @@
 // as the system would refuse them to a user without the rights.
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -63,6 +66,38 @@ private:
         errno = error;
         return -1;
     }
+};
+
+// A folder that takes no new file and lets none of its files go, while they may be written: an
+// immutable folder (chattr +i), which root too is refused. Where the file system or the rights
+// do not allow the flag, able() is false and the folder is as it was.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const std::string& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            able_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ImmutableFolder()
+    {
+        int flags = 0;
+        if (able_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    bool able() const { return able_; }
+
+private:
+    int fd_;
+    bool able_ = false;
 };
 
 } // namespace zentavio::test

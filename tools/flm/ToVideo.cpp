@@ -114,7 +114,8 @@ public:
     bool commit()
     {
         avio_flush(io_);
-        return io_->error == 0 && file_.commit();
+        // A video can be made again from its movie: it does not wait for the disk.
+        return io_->error == 0 && file_.commit(platform::ReplacementFile::Sync::never);
     }
     // Why writing failed: the file's own error, else the libraries'.
     std::string reason(int code) const

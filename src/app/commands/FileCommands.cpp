@@ -12,6 +12,33 @@ namespace zentavio {
 
 using namespace platform;
 
+namespace {
+
+// A save that failed over its old file in place (where the folder takes no new file) says what
+// it left of that file.
+std::string withWhatRemains(const std::string& text, ReplacementFile::Remains remains, Language language)
+{
+    switch (remains) {
+    case ReplacementFile::Remains::untouched:
+        return text;
+    case ReplacementFile::Remains::deleted:
+        return text + "\n" + inLanguage(language, "Die unvollst\u00e4ndige Datei wurde gel\u00f6scht.",
+                                        "The incomplete file was deleted.");
+    case ReplacementFile::Remains::cut:
+        return text + "\n" +
+               inLanguage(language,
+                          "Die Datei lie\u00df sich nicht l\u00f6schen: sie ist gek\u00fcrzt und \u00f6ffnet nicht mehr als Film.",
+                          "The file could not be deleted: it is cut short and no longer opens as a movie.");
+    case ReplacementFile::Remains::overwritten:
+        break;
+    }
+    return text + "\n" +
+           inLanguage(language, "Die Datei lie\u00df sich weder l\u00f6schen noch k\u00fcrzen; sie \u00f6ffnet nicht mehr als Film.",
+                      "The file could neither be deleted nor cut short; it no longer opens as a movie.");
+}
+
+} // namespace
+
 // Every way reading or writing a movie file fails has one message.
 const std::string& RecorderWindow::fileErrorText(FlmStatus status) const
 {
@@ -181,7 +208,7 @@ std::unique_ptr<FlmWriter> RecorderWindow::createMovieFile(const std::string& pa
 {
     auto file = std::make_unique<FlmWriter>();
     if (const FlmStatus created = file->create(path, movieHeader); created != FlmStatus::ok) {
-        errorBox(fileErrorText(created));
+        errorBox(withWhatRemains(fileErrorText(created), file->remains(), language));
         return nullptr;
     }
     return file;
@@ -190,11 +217,11 @@ std::unique_ptr<FlmWriter> RecorderWindow::createMovieFile(const std::string& pa
 int RecorderWindow::writeFrames(const std::string&, FlmWriter& file, FrameStore& store, std::uint16_t first,
                                 std::uint16_t count)
 {
-    // On failure the new file is gone and the previous one untouched.
+    // On failure the new file is gone and the previous one untouched, unless it was written in place.
     const FlmStatus written = file.writeFrames(store, first, count);
     if (written == FlmStatus::ok)
         return 0;
-    errorBox(fileErrorText(written));
+    errorBox(withWhatRemains(fileErrorText(written), file.remains(), language));
     return 1;
 }
 

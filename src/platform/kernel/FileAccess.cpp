@@ -20,6 +20,13 @@ int systemOpen(const char* path, int flags, unsigned mode)
 
 std::atomic<OpenCall> openCall{systemOpen};
 
+int systemSync(int fd, bool folder)
+{
+    return folder ? ::fsync(fd) : ::fdatasync(fd);
+}
+
+std::atomic<SyncCall> syncCall{systemSync};
+
 // 0 for a regular file, else why such a file is not read.
 int refusalOf(mode_t mode)
 {
@@ -63,6 +70,16 @@ void setOpenCall(OpenCall call)
 int openFile(const char* path, int flags, unsigned mode)
 {
     return openCall.load()(path, flags, mode);
+}
+
+void setSyncCall(SyncCall call)
+{
+    syncCall = call ? call : systemSync;
+}
+
+int syncToDisk(int fd, bool folder)
+{
+    return syncCall.load()(fd, folder);
 }
 
 int openRegularFile(const std::string& path, int& error)

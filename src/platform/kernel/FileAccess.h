@@ -4,7 +4,7 @@
 // the profile) are read only when they are regular files, and are opened without ever waiting:
 // an ordinary open of a named pipe waits for a writer that may never come, and a device such as
 // /dev/zero never ends. Every open and every creation of a file goes through one call that tests
-// can replace.
+// can replace, and so does every wait for the disk.
 
 #include <cstdint>
 #include <string>
@@ -44,5 +44,11 @@ void failWritesBeyondFileSizeLimit();
 using OpenCall = int (*)(const char* path, int flags, unsigned mode);
 void setOpenCall(OpenCall call);
 int openFile(const char* path, int flags, unsigned mode = 0);
+
+// fdatasync(2) of a file's bytes, or with `folder` fsync(2) of a folder's entries, as the platform
+// layer calls them; tests put in its place a call that sees when the writers wait for the disk.
+using SyncCall = int (*)(int fd, bool folder);
+void setSyncCall(SyncCall call);
+int syncToDisk(int fd, bool folder);
 
 } // namespace zentavio::platform

@@ -11,6 +11,9 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "platform/kernel/FileAccess.h"
 
@@ -55,29 +58,89 @@ std::string temporaryName(const std::string& directory, const std::string& targe
            std::to_string(temporaryCounter++) + ".part";
 }
 
-// A process killed between naming its complete file and renaming it onto the target, or while
-// writing a named one, leaves that file under its hidden name. A save of the same target removes
-// what processes that are gone left of it.
-void removeLeftovers(const std::string& directory, const std::string& target)
+// The hidden name ".TARGET.PID-N.part" that a process left for a target: the start up to the
+// owner (".TARGET.") and the owner's process id; 0 for a name of another kind.
+pid_t ownerOf(const std::string& name, std::string& prefix)
 {
-    const std::string prefix = hiddenPrefix(target);
     const std::string suffix = ".part";
+    if (name.size() <= 1 + suffix.size() || name[0] != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::size_t ownerDot = name.rfind('.', name.size() - suffix.size() - 1);
+    if (ownerDot == std::string::npos || ownerDot == 0)
+        return 0;
+    const char* owner = name.data() + ownerDot + 1;
+    const char* end = name.data() + name.size() - suffix.size();
+    pid_t pid = 0;
+    const auto [dash, problem] = std::from_chars(owner, end, pid);
+    if (problem != std::errc() || dash == end || *dash != '-' || pid <= 0)
+        return 0;
+    prefix = name.substr(0, ownerDot + 1);
+    return pid;
+}
+
+// Only a process that is gone: a running one, or one not ours to ask, may still rename it.
+bool isGone(pid_t pid)
+{
+    return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The hidden names in a folder that processes now gone left for the target of `prefix` (for
+// every target with an empty `prefix`).
+std::vector<std::string> leftoversIn(const std::string& directory, const std::string& prefix)
+{
+    std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(directory, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        const char* owner = name.data() + prefix.size();
-        const char* end = name.data() + name.size() - suffix.size();
-        pid_t pid = 0;
-        const auto [dash, problem] = std::from_chars(owner, end, pid);
-        if (problem != std::errc() || dash == end || *dash != '-' || pid <= 0 || pid == ::getpid())
-            continue;
-        // Only a process that is gone: a running one, or one not ours to ask, may still rename it.
-        if (::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        ::unlink(entry.path().c_str());
+        std::string name = entry.path().filename().string();
+        std::string own;
+        if (name.compare(0, prefix.size(), prefix) == 0 && isGone(ownerOf(name, own)) && (prefix.empty() || own == prefix))
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// What one look at each folder found there, for writers of many files (the pictures of an
+// export), which look at a folder once, not once a file.
+class LeftoversSeen {
+public:
+    std::vector<std::string> take(const std::string& directory, const std::string& prefix)
+    {
+        std::lock_guard lock(mutex_);
+        auto found = folders_.find(directory);
+        if (found == folders_.end())
+            found = folders_.emplace(directory, leftoversIn(directory, "")).first;
+        std::vector<std::string> taken;
+        auto& names = found->second;
+        for (auto name = names.begin(); name != names.end();) {
+            std::string own;
+            if (ownerOf(*name, own) && own == prefix) {
+                taken.push_back(std::move(*name));
+                name = names.erase(name);
+            } else {
+                ++name;
+            }
+        }
+        return taken;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::vector<std::string>> folders_;
+};
+
+// A process killed between naming its complete file and renaming it onto the target, or while
+// writing a named one, leaves that file under its hidden name. A commit of the same target
+// removes what processes that are gone left of it: a movie's after a look at the folder then, a
+// picture's as its process's one look at the folder found it.
+void removeLeftovers(const std::string& directory, const std::string& target, bool lookNow)
+{
+    static LeftoversSeen seen;
+    const std::string prefix = hiddenPrefix(target);
+    for (const std::string& name : lookNow ? leftoversIn(directory, prefix) : seen.take(directory, prefix)) {
+        std::string own;
+        if (isGone(ownerOf(name, own)))
+            ::unlink((directory + "/" + name).c_str());
     }
 }
 
@@ -101,7 +164,7 @@ void syncDirectory(const std::string& directory)
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    [[maybe_unused]] const int synced = ::fsync(fd);
+    [[maybe_unused]] const int synced = syncToDisk(fd, true);
     ::close(fd);
 }
 
@@ -137,13 +200,16 @@ bool ReplacementFile::fail()
     return false;
 }
 
-bool ReplacementFile::create(const std::string& target, bool mayWriteInPlace, bool mayReplace)
+// What the target is: a new file, an existing regular file, a device or a named pipe (opened
+// here), or something that cannot be written.
+bool ReplacementFile::prepare(const std::string& target, bool mayReplace)
 {
     abandon();
     error_ = 0;
     mayReplace_ = mayReplace;
     position_ = 0;
     end_ = 0;
+    remains_ = Remains::untouched;
     if (target.empty() || target.back() == '/') {
         error_ = EISDIR;
         return false;
@@ -151,37 +217,46 @@ bool ReplacementFile::create(const std::string& target, bool mayWriteInPlace, bo
     // One look at the name tells a new file, which needs nothing more, from an existing one; only
     // a symbolic link is followed to what it names.
     struct stat existing {};
-    bool exists = ::lstat(target.c_str(), &existing) == 0;
+    existed_ = ::lstat(target.c_str(), &existing) == 0;
     target_ = target;
-    if (exists && S_ISLNK(existing.st_mode)) {
+    if (existed_ && S_ISLNK(existing.st_mode)) {
         target_ = resolveLinks(target);
-        exists = ::stat(target_.c_str(), &existing) == 0;
+        existed_ = ::stat(target_.c_str(), &existing) == 0;
     }
-    if (exists && S_ISDIR(existing.st_mode)) {
+    if (existed_ && S_ISDIR(existing.st_mode)) {
         error_ = EISDIR;
         return false;
     }
-    if (exists && S_ISREG(existing.st_mode) && !mayReplace) {
+    if (existed_ && S_ISREG(existing.st_mode) && !mayReplace) {
         error_ = EEXIST;
         return false;
     }
     // Writing into an existing file needs the right to write it, not only its directory.
-    if (exists && ::access(target_.c_str(), W_OK) != 0)
+    if (existed_ && ::access(target_.c_str(), W_OK) != 0)
         return fail();
     // A device or a named pipe is written as it is: it cannot be replaced, and must not be.
-    if (exists && !S_ISREG(existing.st_mode)) {
+    if (existed_ && !S_ISREG(existing.st_mode)) {
         fd_ = openFile(target_.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0)
             return fail();
         way_ = Way::direct;
         return true;
     }
-
+    existingMode_ = existing.st_mode & 07777;
+    existingOwner_ = existing.st_uid;
+    existingGroup_ = existing.st_gid;
     const fs::path targetPath(target_);
     directory_ = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
+    return true;
+}
+
+bool ReplacementFile::create(const std::string& target, bool mayWriteInPlace, bool mayReplace)
+{
+    if (!prepare(target, mayReplace) || way_ == Way::direct)
+        return way_ == Way::direct;
     if (!createNew(directory_, target_)) {
         // A folder that takes no new file: the file is written where it is, as it always was.
-        if (!mayWriteInPlace || !exists || (error_ != EACCES && error_ != EPERM))
+        if (!mayWriteInPlace || !existed_ || (error_ != EACCES && error_ != EPERM))
             return false;
         fd_ = openFile(target_.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0)
@@ -189,12 +264,30 @@ bool ReplacementFile::create(const std::string& target, bool mayWriteInPlace, bo
         way_ = Way::inPlace;
         return true;
     }
-    if (exists) {
+    if (existed_) {
         // Owner and group can only be kept where the user may give them; the mode always can.
-        [[maybe_unused]] const int owned = ::fchown(fd_, existing.st_uid, existing.st_gid);
-        [[maybe_unused]] const int moded = ::fchmod(fd_, existing.st_mode & 07777);
+        [[maybe_unused]] const int owned = ::fchown(fd_, existingOwner_, existingGroup_);
+        [[maybe_unused]] const int moded = ::fchmod(fd_, existingMode_);
     }
     return true;
+}
+
+bool ReplacementFile::createFresh(const std::string& target, bool mayReplace)
+{
+    if (!prepare(target, mayReplace) || way_ == Way::direct)
+        return way_ == Way::direct;
+    if (!existed_) {
+        fd_ = openFile(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            way_ = Way::fresh;
+            return true;
+        }
+        // A file of that name made since the look is replaced as any existing file is, where it
+        // may be.
+        if (errno != EEXIST || !mayReplace)
+            return fail();
+    }
+    return create(target, false, mayReplace);
 }
 
 // The new file in `directory`: unnamed where it can be, else under a hidden name.
@@ -265,14 +358,19 @@ bool ReplacementFile::writeLoop(const void* data, std::size_t bytes, std::int64_
 }
 
 // Links the complete unnamed file: under the target's own name when there is no file of that name,
-// so that nothing is in between, else under a hidden name beside it, to be renamed onto it.
-bool ReplacementFile::nameUnnamed()
+// so that nothing is in between, else (`replacing`) under a hidden name beside it, to be renamed
+// onto it.
+bool ReplacementFile::nameUnnamed(bool& replacing)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (!replacing) {
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST || !mayReplace_)
+            return fail();
+        replacing = true;
         return true;
-    if (errno != EEXIST || !mayReplace_)
-        return fail();
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = temporaryName(directory_, target_);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0)
@@ -284,21 +382,31 @@ bool ReplacementFile::nameUnnamed()
     return fail();
 }
 
-bool ReplacementFile::commit(bool durable)
+bool ReplacementFile::cutToWritten()
+{
+    if (way_ == Way::inPlace && ::ftruncate(fd_, static_cast<off_t>(end_)) != 0)
+        return fail();
+    return true;
+}
+
+bool ReplacementFile::commit(Sync sync)
 {
     if (fd_ < 0) {
         error_ = EBADF;
         return false;
     }
     const Way way = way_;
-    bool done = true;
-    if (way == Way::inPlace && ::ftruncate(fd_, static_cast<off_t>(end_)) != 0)
-        done = fail();
-    // The bytes first, so that the name never points at a file the disk does not yet hold.
-    if (done && durable && way != Way::direct && ::fdatasync(fd_) != 0)
-        done = fail();
+    // A new name needs no wait for the disk: a crash loses nothing that was there.
+    bool replacing = way == Way::inPlace || (way == Way::named && existed_);
+    bool done = cutToWritten();
     if (done && way == Way::unnamed)
-        done = nameUnnamed();
+        done = nameUnnamed(replacing);
+    // The bytes first, so that the name never points at a file the disk does not yet hold.
+    const bool waits = replacing && sync == Sync::whenReplacing;
+    if (done && waits && syncToDisk(fd_, false) != 0)
+        done = fail();
+    if (done && way == Way::unnamed && replacing)
+        done = nameUnnamed(replacing);
     // Some file systems report a full disk only when the file is closed.
     if (::close(fd_) != 0 && done)
         done = fail();
@@ -309,20 +417,32 @@ bool ReplacementFile::commit(bool durable)
     if (!done && !temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();
-    if (done && (way == Way::unnamed || way == Way::named) && durable) {
+    if (way == Way::fresh && !done)
+        ::unlink(target_.c_str());
+    if (done && waits && way != Way::inPlace)
         syncDirectory(directory_);
-        // Once per saved movie; the many pictures of an export are not worth a look at the folder.
-        removeLeftovers(directory_, target_);
-    }
+    if (done && way != Way::direct && way != Way::inPlace)
+        removeLeftovers(directory_, target_, sync == Sync::whenReplacing);
     return done;
 }
 
 void ReplacementFile::abandon()
 {
     if (fd_ >= 0) {
+        if (way_ == Way::inPlace && end_ > 0) {
+            // The old file is overwritten at its start: what is left must not pass for either.
+            if (::unlink(target_.c_str()) == 0)
+                remains_ = Remains::deleted;
+            else if (::ftruncate(fd_, static_cast<off_t>(end_)) == 0)
+                remains_ = Remains::cut;
+            else
+                remains_ = Remains::overwritten;
+        }
         ::close(fd_);
         fd_ = -1;
     }
+    if (way_ == Way::fresh)
+        ::unlink(target_.c_str());
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "movie/FlmReader.h"
 #include "platform/kernel/DateTime.h"
 #include "support/RefusedOpens.h"
 
@@ -390,6 +391,40 @@ TEST_F(FileCommands, SaveIntoAFolderThatTakesNoNewFileWritesInPlace)
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Zugriff verweigert!");
     EXPECT_EQ(test::TempDir::namesIn(folder / "shared"), std::set<std::string>{"movie.flm"});
+}
+
+// A save over the movie in place that fails (here at a file-size limit) leaves no file that opens
+// as a movie, and the box says what became of it: deleted, or where the folder lets nothing go
+// (an immutable one), cut short.
+TEST_F(FileCommands, AFailedSaveInPlaceSaysWhatBecameOfTheFile)
+{
+    std::filesystem::create_directory(folder / "shared");
+    const std::string path = folder / "shared/movie.flm";
+    struct Case {
+        bool immutable;
+        const char* note;
+    };
+    for (const Case& c : {Case{false, "Die unvollst\u00e4ndige Datei wurde gel\u00f6scht."},
+                          Case{true, "Die Datei lie\u00df sich nicht l\u00f6schen: sie ist gek\u00fcrzt und \u00f6ffnet nicht "
+                                     "mehr als Film."}}) {
+        SCOPED_TRACE(c.immutable ? "an immutable folder" : "a folder that lets files go");
+        test::writeBytes(path, version1(384, 288, 4));
+        const test::ImmutableFolder immutable(c.immutable ? folder / "shared" : std::string());
+        if (c.immutable && !immutable.able())
+            GTEST_SKIP() << "the file system here takes no immutable flag";
+        std::fflush(nullptr);
+        const int reported = test::runWithFileSizeLimit(100'000, [&] {
+            start();
+            open(path);
+            test::RefusedOpens refusals({folder / "shared", EACCES, EACCES, ""});
+            host.boxes.clear();
+            command(cmSave);
+            return host.boxes.size() == 1 && host.boxes[0].text == "Diskette/Platte/Medium voll!\n" + std::string(c.note) ? 0 : 1;
+        });
+        EXPECT_EQ(reported, 0);
+        FlmReader reader;
+        EXPECT_EQ(reader.open(path), c.immutable ? FlmStatus::badFormat : FlmStatus::cannotOpen);
+    }
 }
 
 TEST_F(FileCommands, LongPathsAreKeptWhole)
