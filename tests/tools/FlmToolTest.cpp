@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <regex>
+#include <thread>
 
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
 #include "movie/FrameExport.h"
 #include "platform/kernel/DateTime.h"
 #include "support/Processes.h"
+#include "support/RefusedOpens.h"
 #include "video/ColorTable.h"
 #include "video/PixelEncoder.h"
 #include "video/Y4m.h"
@@ -357,6 +360,98 @@ TEST_F(FlmToolFixture, AnExportOfAllFramesReportsTheFirstPictureThatCannotBeWrit
             << k;
     for (const std::string& name : TempDir::namesIn(dir / "pics"))
         EXPECT_TRUE(name.size() == 12 && name.compare(0, 5, "HOLID") == 0) << name;
+}
+
+// An export of all frames that a full disk ends (here the file-size limit, which only the large
+// PNG picture of a noisy frame exceeds): the pictures left are exactly the frames before the
+// one reported, also where other threads had already made pictures after it.
+TEST_F(FlmToolFixture, AnExportEndedByAFullDiskLeavesTheFramesBeforeTheReportedOne)
+{
+    const std::uint16_t frames = 24;
+    Bytes card = cardFrames(48, 32, frames);
+    std::mt19937 noise(5);
+    std::generate_n(card.begin() + 48 * 32 * 9, 48 * 32, [&] { return static_cast<std::uint8_t>(noise()); });
+    writeBytes(dir / "m.flm", flmFile(flmFields(48, 32, frames), card));
+    std::filesystem::create_directory(dir / "pics");
+    const ProgramRun run = tool({"export", "--all", "--png", dir / "m.flm", dir / "pics/o.png"}, "ulimit -f 4;");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zentavio-flm: " + dir / "pics/o010.png" + ": File too large\nzentavio-flm: " + dir / "pics/o.png" +
+                           ": the pictures of frames 1 to 9 are written, none after them\n");
+    std::set<std::string> before;
+    for (unsigned k = 1; k <= 9; ++k)
+        before.insert(std::filesystem::path(numberedExportName(dir / "pics/o.png", k)).filename());
+    EXPECT_EQ(TempDir::namesIn(dir / "pics"), before);
+}
+
+// Pictures are written under their own names from the start: an interrupt at any moment of an
+// export leaves only whole pictures, and nothing under a hidden name.
+TEST_F(FlmToolFixture, AnInterruptedExportLeavesOnlyWholePictures)
+{
+    writeBytes(dir / "big.flm", flmFile(flmFields(384, 288, 300), cardFrames(384, 288, 300)));
+    ASSERT_EQ(tool({"export", dir / "big.flm", dir / "one.bmp", "--frame", "300"}).status, 0);
+    const std::uintmax_t whole = std::filesystem::file_size(dir / "one.bmp");
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> moment(0, 60);
+    for (int signal : {SIGINT, SIGTERM, SIGINT, SIGTERM, SIGINT, SIGTERM}) {
+        std::filesystem::remove_all(dir / "pics");
+        std::filesystem::create_directory(dir / "pics");
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl(ZENTAVIO_FLM_PROGRAM, ZENTAVIO_FLM_PROGRAM, "export", "--all", (dir / "big.flm").c_str(),
+                    (dir / "pics/f.bmp").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) ? WEXITSTATUS(status) == 0 : WTERMSIG(status) == signal) << status;
+        for (const std::string& name : TempDir::namesIn(dir / "pics")) {
+            EXPECT_EQ(name.rfind("f", 0), 0u) << name;
+            EXPECT_EQ(std::filesystem::file_size(dir / ("pics/" + name)), whole) << name;
+        }
+    }
+}
+
+// What a killed writer left under a hidden name beside a picture goes with the next picture of
+// that name, as beside a movie.
+TEST_F(FlmToolFixture, PicturesRemoveWhatAKilledWriterLeft)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    for (const std::string name : {"thumb.png", "frame.bmp"}) {
+        const std::string left = "." + name + "." + std::to_string(gone) + "-3.part";
+        writeBytes(dir / left, {1, 2, 3});
+        const ProgramRun run = name == "thumb.png" ? tool({"thumbnail", dir / "movie.flm", dir / name})
+                                                   : tool({"export", dir / "movie.flm", dir / name});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / left)) << left;
+        EXPECT_TRUE(std::filesystem::exists(dir / name));
+    }
+}
+
+// A movie written over its old file in place (a folder that takes no new file, here an immutable
+// one, which lets no file go either) that fails says that the old file is cut and no longer a movie.
+TEST_F(FlmToolFixture, AFailedWriteInPlaceSaysWhatBecameOfTheOldFile)
+{
+    std::filesystem::create_directory(dir / "shared");
+    const std::string out = dir / "shared/old.flm";
+    writeBytes(out, flmFile(flmFields(48, 32, 40), cardFrames(48, 32, 40)));
+    writeBytes(dir / "long.flm", flmFile(flmFields(48, 32, 40), cardFrames(48, 32, 40)));
+    const ImmutableFolder immutable(dir / "shared");
+    if (!immutable.able())
+        GTEST_SKIP() << "the file system here takes no immutable flag";
+    const ProgramRun run = tool({"upgrade", "-y", dir / "long.flm", out}, "ulimit -f 40;");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zentavio-flm: " + out +
+                           ": File too large; the old file, already partly overwritten, could not be deleted: it is cut "
+                           "to the bytes written and no longer opens as a movie\n");
+    EXPECT_EQ(std::filesystem::file_size(out), 40u * 512);
+    const ProgramRun info = tool({"info", out});
+    EXPECT_EQ(info.status, 1);
 }
 
 TEST_F(FlmToolFixture, PngPicturesHoldTheBitmapsPixels)

@@ -50,7 +50,8 @@ bool FrameConverter::pictureFile(const std::uint8_t* card, bool png, std::vector
 }
 
 // The bitmap of bitmapFileBytes straight from the card bytes, a group of four pixels at a time
-// into three words: rows of whole groups, which have no padding, bottom row first.
+// into twelve bytes made in registers and stored as one eight-byte and one four-byte word: rows of
+// whole groups, which have no padding, read top row first into the file's rows from its end.
 void FrameConverter::bitmapFile(const std::uint8_t* card, std::vector<std::uint8_t>& file)
 {
     if (bgrTable_.empty()) {
@@ -60,18 +61,25 @@ void FrameConverter::bitmapFile(const std::uint8_t* card, std::vector<std::uint8
             bgrTable_[code] = std::uint32_t{c.blue} | std::uint32_t{c.green} << 8 | std::uint32_t{c.red} << 16;
         }
     }
-    const std::size_t rowBytes = std::size_t{width_} * 3;
-    file.resize(bitmapHeadersSize + rowBytes * height_);
+    const std::size_t width = width_;
+    const std::size_t height = height_;
+    const std::size_t rowBytes = width * 3;
+    file.resize(bitmapHeadersSize + rowBytes * height);
     putBitmapHeaders(file.data(), width_, height_);
-    std::uint8_t* out = file.data() + bitmapHeadersSize;
+    std::uint8_t* const pixels = file.data() + bitmapHeadersSize;
     const std::uint32_t* const table = bgrTable_.data();
-    for (int row = height_ - 1; row >= 0; --row) {
-        const std::uint8_t* line = card + std::size_t(row) * width_;
-        for (std::size_t x = 0; x < width_; x += 4, out += 12) {
+    for (std::size_t row = 0; row < height; ++row) {
+        const std::uint8_t* line = card + row * width;
+        std::uint8_t* out = pixels + (height - 1 - row) * rowBytes;
+        for (std::size_t x = 0; x < width; x += 4, out += 12) {
             std::uint32_t e[4];
             groupEntries(line + x, table, e);
-            const std::uint32_t words[3] = {e[0] | e[1] << 24, e[1] >> 8 | e[2] << 16, e[2] >> 16 | e[3] << 8};
-            std::memcpy(out, words, 12);
+            // Blue, green, red of the four pixels back to back: the first eight bytes hold the
+            // first two pixels and two bytes of the third, the last four the rest.
+            const std::uint64_t first = std::uint64_t{e[0]} | std::uint64_t{e[1]} << 24 | std::uint64_t{e[2]} << 48;
+            const std::uint32_t rest = e[2] >> 16 | e[3] << 8;
+            std::memcpy(out, &first, 8);
+            std::memcpy(out + 8, &rest, 4);
         }
     }
 }

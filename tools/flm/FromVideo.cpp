@@ -155,7 +155,7 @@ int fromVideoCommand(const Arguments& args)
         return status;
     FlmWriter writer;
     if (const FlmStatus status = writer.create(out, header, replace); status != FlmStatus::ok)
-        return badFile(out, writeProblem(status, writer.error()));
+        return badFile(out, writeProblem(status, writer));
 
     const bool resampled = rate.num > 0;
     // Frames to expect, for the progress line: the count asked for, else the video's length.
@@ -197,7 +197,7 @@ int fromVideoCommand(const Arguments& args)
             // The picture before this one fills the movie's frames up to this one's time.
             while (resampled && haveCurrent && !full && slotTime(frames) < time)
                 if (const FlmStatus status = write(); status != FlmStatus::ok)
-                    return badFile(out, writeProblem(status, writer.error()));
+                    return badFile(out, writeProblem(status, writer));
             if (!resampled && frames == most) {
                 full = true;
                 break;
@@ -209,7 +209,7 @@ int fromVideoCommand(const Arguments& args)
             last = std::max(last, time);
             if (!resampled)
                 if (const FlmStatus status = write(); status != FlmStatus::ok)
-                    return badFile(out, writeProblem(status, writer.error()));
+                    return badFile(out, writeProblem(status, writer));
         } else if (read == MediaInput::Read::failed && !stopRequested) {
             return badFile(inName, input->problem());
         } else {
@@ -223,10 +223,10 @@ int fromVideoCommand(const Arguments& args)
     const std::int64_t end = last + input->framePeriod();
     while (resampled && !full && !stopRequested && slotTime(frames) < end)
         if (const FlmStatus status = write(); status != FlmStatus::ok)
-            return badFile(out, writeProblem(status, writer.error()));
+            return badFile(out, writeProblem(status, writer));
     if (resampled && frames == 0)
         if (const FlmStatus status = write(); status != FlmStatus::ok)
-            return badFile(out, writeProblem(status, writer.error()));
+            return badFile(out, writeProblem(status, writer));
     progress.clear();
     if (full && most == fitting)
         complain(inName, "only the first " + std::to_string(most) + " frames fit into an FLM movie; the rest is left out");
@@ -237,7 +237,7 @@ int fromVideoCommand(const Arguments& args)
     writer.writtenHeader().movieLength =
         static_cast<std::uint32_t>(std::clamp<std::int64_t>(length, frames > 0 ? 1 : 0, 0xFFFFFFFF));
     const FlmStatus committed = writer.commit();
-    return committed == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(committed, writer.error()));
+    return committed == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(committed, writer));
 }
 
 } // namespace zentavio::flm

@@ -1,5 +1,7 @@
 #include "Tool.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <limits>
@@ -139,6 +141,25 @@ std::string writeProblem(FlmStatus status, int error)
     return flmStatusText(status);
 }
 
+std::string writeProblem(FlmStatus status, const FlmWriter& writer)
+{
+    const std::string problem = writeProblem(status, writer.error());
+    // Over the old file in place (its folder takes no new file), what became of it.
+    switch (writer.remains()) {
+    case platform::ReplacementFile::Remains::untouched:
+        return problem;
+    case platform::ReplacementFile::Remains::deleted:
+        return problem + "; the old file, already partly overwritten, is deleted";
+    case platform::ReplacementFile::Remains::cut:
+        return problem + "; the old file, already partly overwritten, could not be deleted: it is cut to the bytes "
+                         "written and no longer opens as a movie";
+    case platform::ReplacementFile::Remains::overwritten:
+        break;
+    }
+    return problem + "; the old file, already partly overwritten, could neither be deleted nor cut: it no longer "
+                     "opens as a movie";
+}
+
 // The frames a command writes: those the file holds bytes of, the last one with its missing rest
 // black, as the recorder shows it. The frames a header claims beyond the file's end are left
 // out with a word, so that a file of a few hundred bytes cannot make gigabytes of black frames;
@@ -244,17 +265,22 @@ int exportCommand(const Arguments& args)
     // made it, as pictures are files of their own; the main thread then takes the batch's
     // results in the frames' order, and the first failure ends the export. After a failure no
     // batch starts and no picture after the failed frame is begun, but every picture before it
-    // is still made: what the export reports is the first frame it could not write.
+    // is still made: what the export reports is the first frame it could not write. The pictures
+    // after it that other threads had already made are removed again, so that the files left
+    // are the frames before the one reported.
     const unsigned threads = std::min(workerCount(), last - first + 1);
     const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
     const unsigned batch = batchFrames(frameBytes * 3, threads);
     std::vector<std::vector<std::uint8_t>> files(threads);
     std::vector<std::string> errors[2] = {std::vector<std::string>(batch), std::vector<std::string>(batch)};
     std::vector<char> done[2] = {std::vector<char>(batch), std::vector<char>(batch)};
+    // Of every frame, whether its picture was made: each frame's own byte, set by its thread.
+    std::vector<char> made(std::size_t{last} + 1);
     std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
     std::vector<std::vector<std::uint8_t>> frames(threads, std::vector<std::uint8_t>(frameBytes));
     constexpr unsigned noFailure = std::numeric_limits<unsigned>::max();
     std::atomic<unsigned> firstFailed{noFailure};
+    unsigned failedFrame = 0;
     std::string failedName;
     std::string error;
     Batches batches;
@@ -272,7 +298,7 @@ int exportCommand(const Arguments& args)
             errors[side][k] = std::strerror(ENOMEM);
         else if (writeWholeFile(all ? numberedExportName(out, frame) : out, file.data(), file.size(), replace,
                                 errors[side][k]))
-            done[side][k] = true;
+            done[side][k] = made[frame] = true;
         if (!done[side][k]) {
             unsigned seen = firstFailed;
             while (frame < seen && !firstFailed.compare_exchange_weak(seen, frame)) {
@@ -284,7 +310,8 @@ int exportCommand(const Arguments& args)
         for (unsigned k = 0; k < n; ++k) {
             if (!done[side][k]) {
                 // Every frame before the first failed one was made, so this is that failure.
-                const std::string name = all ? numberedExportName(out, frame + k) : out;
+                failedFrame = frame + k;
+                const std::string name = all ? numberedExportName(out, failedFrame) : out;
                 failedName = name == "-" ? "standard output" : name;
                 error = errors[side][k];
                 return false;
@@ -294,9 +321,26 @@ int exportCommand(const Arguments& args)
         return true;
     };
     WorkerThreads workers(threads);
-    if (!runBatches(workers, batches, first))
-        return badFile(failedName, error);
-    return exitSuccess;
+    if (runBatches(workers, batches, first))
+        return exitSuccess;
+    // Every thread has ended: what they made after the failed frame goes again.
+    std::vector<std::string> kept;
+    for (unsigned frame = failedFrame + 1; all && frame <= last; ++frame) {
+        const std::string name = numberedExportName(out, frame);
+        if (made[frame] && ::unlink(name.c_str()) != 0 && errno != ENOENT)
+            kept.push_back(name + " (" + std::strerror(errno) + ")");
+    }
+    badFile(failedName, error);
+    if (all) {
+        std::string written = failedFrame > 2   ? "the pictures of frames 1 to " + std::to_string(failedFrame - 1) +
+                                                      " are written, none after them"
+                              : failedFrame == 2 ? "the picture of frame 1 is written, none after it"
+                                                 : "no picture is written";
+        for (const std::string& name : kept)
+            written += "; " + name + " was made but cannot be removed";
+        complain(out, written);
+    }
+    return exitBadFile;
 }
 
 // The movie's rate as a fraction: frameCount frames in `length` hundredths of a second. Without
@@ -419,7 +463,7 @@ int fromY4mCommand(const Arguments& args)
     std::atomic<bool> misplaced{false};
     if (const std::uint64_t inPlace = reader.framesInPlace(); inPlace > 0) {
         if (const FlmStatus status = writer.create(out, header, replace); status != FlmStatus::ok)
-            return badFile(out, writeProblem(status, writer.error()));
+            return badFile(out, writeProblem(status, writer));
         const std::uint64_t total = std::min(inPlace, mostFrames);
         std::vector<std::vector<std::uint8_t>> shares(threads);
         batches.gather = [&](unsigned, unsigned frame) {
@@ -450,7 +494,7 @@ int fromY4mCommand(const Arguments& args)
         frames = 0;
         written = FlmStatus::ok;
         if (const FlmStatus status = writer.create(out, header, replace); status != FlmStatus::ok)
-            return badFile(out, writeProblem(status, writer.error()));
+            return badFile(out, writeProblem(status, writer));
         bool ended = false;
         batches.gather = [&](unsigned side, unsigned frame) {
             unsigned k = 0;
@@ -477,7 +521,7 @@ int fromY4mCommand(const Arguments& args)
         runBatches(workers, batches);
     }
     if (written != FlmStatus::ok)
-        return badFile(out, writeProblem(written, writer.error()));
+        return badFile(out, writeProblem(written, writer));
     if (readFailed)
         return badFile(inName, reader.problem());
     if (frames == 0)
@@ -491,7 +535,7 @@ int fromY4mCommand(const Arguments& args)
     const std::uint64_t length = (frames * 100 * denominator + numerator / 2) / numerator;
     writer.writtenHeader().movieLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, 0xFFFFFFFF));
     const FlmStatus committed = writer.commit();
-    return committed == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(committed, writer.error()));
+    return committed == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(committed, writer));
 }
 
 int upgradeCommand(const Arguments& args)
@@ -527,7 +571,7 @@ int upgradeCommand(const Arguments& args)
     FlmStatus status = writer.create(out, header, replace);
     if (status == FlmStatus::ok)
         status = writer.writeFrames(movie);
-    return status == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(status, writer.error()));
+    return status == FlmStatus::ok ? exitSuccess : badFile(out, writeProblem(status, writer));
 }
 
 // The video commands of the present run.

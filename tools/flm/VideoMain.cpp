@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Output.h"
 #include "Tool.h"
 #include "platform/kernel/FileAccess.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_DFL);
     zentavio::platform::failWritesBeyondFileSizeLimit();
+    zentavio::flm::letInterruptsWaitForPictures();
     return zentavio::flm::runTool(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Report.h"
+#include "Output.h"
 #include "Tool.h"
 #include "platform/kernel/FileAccess.h"
 
@@ -40,10 +41,12 @@ int main(int argc, char** argv)
 {
     // A closed pipe on standard output ends the tool without a word, as it ends other filters,
     // even where the parent left the signal ignored. Files are written beside their targets and
-    // put in place only when complete, so nothing is left half-written. A file grown to the
-    // file-size limit, though, is a write error with a message, not a silent end.
+    // put in place only when complete (an interrupt waits for the pictures written under their
+    // own names), so nothing is left half-written. A file grown to the file-size limit, though,
+    // is a write error with a message, not a silent end.
     std::signal(SIGPIPE, SIG_DFL);
     zentavio::platform::failWritesBeyondFileSizeLimit();
+    zentavio::flm::letInterruptsWaitForPictures();
     arguments = argv;
     return zentavio::flm::runTool(std::vector<std::string>(argv + 1, argv + argc),
                                   zentavio::flm::VideoCommands{runVideoProgram, runVideoProgram});
