@@ -1,7 +1,9 @@
 // Open and Save of a full-size movie (1,000 frames of 384 x 288, 110 MB) against plain loops of
-// 16 KB reads and writes of the same bytes, in the same run and on the same files, and Save
-// without its sync to the disk. The folder is $TMPDIR's (/tmp): give TMPDIR a folder on the disk
-// the movies are saved to for the sync's true cost.
+// 16 KB reads and writes of the same bytes, in the same run and on the same files, each peer with
+// the durability of its side: Save over a movie beside writes over a file with fdatasync, Save as
+// a new movie beside writes into a new file. The folder is $TMPDIR's (/tmp): give TMPDIR a folder
+// on the disk the movies are saved to for the sync's true cost. bench/save-compare takes the Save
+// cases in turns, for ratios.
 
 #include "movie/FlmReader.h"
 #include "movie/FlmWriter.h"
@@ -114,7 +116,8 @@ void PlainRead16KIntoNewBlock(benchmark::State& state)
 }
 BENCHMARK(PlainRead16KIntoNewBlock)->Unit(benchmark::kMillisecond);
 
-void SaveMovie(benchmark::State& state)
+// Save over an existing movie, which waits for the disk.
+void SaveOverAMovie(benchmark::State& state)
 {
     MovieFiles& f = files();
     for (auto _ : state) {
@@ -124,11 +127,27 @@ void SaveMovie(benchmark::State& state)
     }
     setBytes(state);
 }
-BENCHMARK(SaveMovie)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveOverAMovie)->Unit(benchmark::kMillisecond);
 
-// Save's writes without its wait for the disk (the data sync before the rename, the folder's
-// after it): the difference to SaveMovie is what durability costs. The file system decides it;
-// on tmpfs it is nothing.
+// Save as a movie of a new name, which does not wait.
+void SaveAsANewMovie(benchmark::State& state)
+{
+    MovieFiles& f = files();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::unlink(f.saved.c_str());
+        state.ResumeTiming();
+        FlmWriter writer;
+        if (writer.create(f.saved, f.header) != FlmStatus::ok || writer.writeFrames(*f.store) != FlmStatus::ok)
+            state.SkipWithError("the movie cannot be saved");
+    }
+    setBytes(state);
+}
+BENCHMARK(SaveAsANewMovie)->Unit(benchmark::kMillisecond);
+
+// Save's writes over a movie without its wait for the disk (the data sync before the rename, the
+// folder's after it): the difference to SaveOverAMovie is what durability costs. The file system
+// decides it; on tmpfs it is nothing.
 void SaveMovieWithoutSync(benchmark::State& state)
 {
     MovieFiles& f = files();
@@ -147,26 +166,35 @@ void SaveMovieWithoutSync(benchmark::State& state)
 }
 BENCHMARK(SaveMovieWithoutSync)->Unit(benchmark::kMillisecond);
 
-// The plain loop: the header and the frames in 16 KB writes over the same file.
+// The plain loop: the header and the frames in 16 KB writes, over the same file with fdatasync
+// (the peer of SaveOverAMovie), or into a new file (the peer of SaveAsANewMovie).
 void PlainWrite16K(benchmark::State& state)
 {
     MovieFiles& f = files();
+    const bool over = state.range(0) != 0;
     const std::uint8_t* data = f.store->lock();
     const std::size_t size = static_cast<std::size_t>(f.store->dataSize());
     for (auto _ : state) {
+        if (!over) {
+            state.PauseTiming();
+            ::unlink(f.saved.c_str());
+            state.ResumeTiming();
+        }
         const int fd = ::open(f.saved.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         bool written = ::write(fd, &f.header, 608) == 608;
         for (std::size_t at = 0; at < size && written; at += piece) {
             const std::size_t n = std::min(piece, size - at);
             written = ::write(fd, data + at, n) == static_cast<ssize_t>(n);
         }
+        if (over && written)
+            written = ::fdatasync(fd) == 0;
         if (::close(fd) != 0 || !written)
             state.SkipWithError("the file cannot be written");
     }
     f.store->unlock();
     setBytes(state);
 }
-BENCHMARK(PlainWrite16K)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWrite16K)->ArgName("overWithSync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zentavio
