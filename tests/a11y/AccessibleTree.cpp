@@ -148,15 +148,20 @@ AccessibilitySession& AccessibilitySession::get()
 
 AccessibilitySession::AccessibilitySession()
 {
-    int displayPipe[2];
+    // A display far above those that people and scripts choose by hand, one that no other server
+    // holds; the low ones may belong to servers that come and go, and take their sockets along.
+    std::string number;
+    for (int tries = 0; tries < 50 && number.empty(); ++tries) {
+        const std::string candidate = std::to_string(300 + (::getpid() * 7 + tries * 13) % 600);
+        x_ = ChildProcess({XVFB_PROGRAM, ":" + candidate, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        const std::string socket = "/tmp/.X11-unix/X" + candidate;
+        waitUntil([&] { return !x_.running() || ::access(socket.c_str(), F_OK) == 0; }, after(30));
+        if (x_.running())
+            number = candidate;
+    }
     int busPipe[2];
-    if (::pipe(displayPipe) != 0 || ::pipe(busPipe) != 0)
+    if (::pipe(busPipe) != 0)
         return;
-    x_ = ChildProcess({XVFB_PROGRAM, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-                      displayPipe[1], 3);
-    ::close(displayPipe[1]);
-    const std::string number = readLine(displayPipe[0], after(30));
-    ::close(displayPipe[0]);
     bus_ = ChildProcess({"dbus-daemon", "--session", "--nofork", "--print-address=3"}, {}, busPipe[1], 3);
     ::close(busPipe[1]);
     busAddress_ = readLine(busPipe[0], after(30));
@@ -339,11 +344,14 @@ Node Node::findNamed(const std::string& role, const std::string& name) const
     return find([&](const Node& n) { return n.role() == role && n.name() == name; });
 }
 
-Node applicationOf(pid_t pid, Deadline deadline)
+Node applicationOf(ChildProcess& process, Deadline deadline)
 {
     Node found;
+    const pid_t pid = process.pid();
     waitUntil(
         [&] {
+            if (!process.running())
+                return true;
             AtspiAccessible* desktop = atspi_get_desktop(0);
             const Node top(desktop);
             for (const Node& app : top.children())

@@ -96,8 +96,9 @@ private:
     AtspiAccessible* object_ = nullptr;
 };
 
-// The application of the process `pid`, once it is on the accessibility bus.
-Node applicationOf(pid_t pid, Deadline deadline);
+// The application of the process, once it is on the accessibility bus; none when the process
+// ends first.
+Node applicationOf(ChildProcess& process, Deadline deadline);
 
 // A row of a tree table: role, "name", the description in parentheses when there is one, then
 // "pressed", "checked" and "greyed" where they hold.

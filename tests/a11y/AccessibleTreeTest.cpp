@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,11 +32,11 @@ public:
                                       {"WININI", home / "win.ini"},
                                       {"QT_QPA_PLATFORM", "xcb"},
                                       {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
-        application = applicationOf(process.pid(), after(60));
+        application = applicationOf(process, after(60));
         waitUntil(
             [&] {
                 window = application.find([](const Node& n) { return n.role() == "frame"; });
-                return static_cast<bool>(window);
+                return window || !application;
             },
             after(60));
     }
@@ -223,6 +224,24 @@ TEST_F(AccessibleTree, EveryDialogInBothLanguages)
           "label \"Versionen unter 1.0 in der Entwicklung\""},
          "OKay"},
         {"enu", "About...", "Zentavio", {"push button \"OKay\"", "image \"\"", "label \"Zentavio v1.0 Jun 09 1993\""}, "OKay"},
+        // Qt's own file dialog, with the template's labels; it opens in the program's folder.
+        {"deu", "Öffnen...", "Datei öffnen",
+         {"label \"Pfad:\"", "combo box \"$FOLDER\"", "push button \"Zurück\" (Zurück) greyed",
+          "push button \"Vorwärts\" (Vor) greyed",
+          "push button \"Übergeordnetes Verzeichnis\" (Gehe zum übergeordneten Verzeichnis)",
+          "push button \"Neuen Ordner erstellen\" (Neuen Ordner erstellen)",
+          "push button \"Liste\" (Wechsle zu Listenansicht)", "push button \"Details\" (Wechsle zu Detailansicht) pressed",
+          "list \"Seitenleiste\" (Liste der Orte und Lesezeichen)", "label \"Dateiname:\"", "text \"Dateiname:\"",
+          "push button \"OK\" greyed", "push button \"Abbruch\"", "label \"Dateien:\"", "combo box \"*.flm\""},
+         "Abbruch"},
+        {"enu", "Open...", "Open file...",
+         {"label \"Directory:\"", "combo box \"$FOLDER\"", "push button \"Back\" (Go back) greyed",
+          "push button \"Forward\" (Go forward) greyed", "push button \"Parent Directory\" (Go to the parent directory)",
+          "push button \"Create New Folder\" (Create a New Folder)", "push button \"List View\" (Change to list view mode)",
+          "push button \"Detail View\" (Change to detail view mode) pressed",
+          "list \"Sidebar\" (List of places and bookmarks)", "label \"Filename:\"", "text \"Filename:\"",
+          "push button \"OK\" greyed", "push button \"Cancel\"", "label \"Files:\"", "combo box \"*.flm\""},
+         "Cancel"},
         {"deu", "Beenden", "Zentavio beenden...",
          {"label \"Zentavio wirklich beenden?\"", "push button \"Ja\"", "push button \"Nein\""}, "Nein"},
         {"enu", "Exit", "Exit Zentavio...",
@@ -239,6 +258,8 @@ TEST_F(AccessibleTree, EveryDialogInBothLanguages)
         for (std::string& r : expected)
             if (r == "label \"$MOVIE\"")
                 r = "label \"" + recorder.home / "film.flm" + "\"";
+            else if (r == "combo box \"$FOLDER\"")
+                r = "combo box \"" + std::filesystem::current_path().string() + "\"";
         EXPECT_EQ(rows(dialog, controlRoles), expected);
         ASSERT_TRUE(dialog.findNamed("push button", c.close).doAction("Press"));
         EXPECT_TRUE(recorder.windowGone(c.dialog));
