@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,7 +27,12 @@ public:
             writeBytes(home / "film.flm", flmFile(flmFields(160, 120, 5), Bytes(160 * 120 * 5, 0)));
             argv.push_back(home / "film.flm");
         }
-        process = ChildProcess(argv, {{"HOME", home.path()},
+        // In the sanitizer build: xkbcommon hands strndup a length beyond the end of a string it
+        // ends earlier, which strndup never reads but the strict string checks count.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string sanitizer = std::string(asan ? asan : "") + ":strict_string_checks=0";
+        process = ChildProcess(argv, {{"ASAN_OPTIONS", sanitizer},
+                                      {"HOME", home.path()},
                                       {"XDG_CONFIG_HOME", home / "config"},
                                       {"XDG_RUNTIME_DIR", home.path()},
                                       {"WININI", home / "win.ini"},
