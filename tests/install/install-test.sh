@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# An installation into a temporary DESTDIR: the files it puts in place, the desktop entry, the
-# MIME type as the desktop's own tools see it, the thumbnailer run as a file manager runs it,
-# and the manual pages.
+# An installation into a temporary DESTDIR: the files it puts in place, the desktop entry and the
+# metainfo, the icons, the MIME type as the desktop's own tools see it, the thumbnailer run as a
+# file manager runs it, and the manual pages; then one straight into a prefix and its removal.
 #   install-test.sh BUILD_DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 . "$here/common.sh"
 keep_manifests "$build"
-need desktop-file-validate update-mime-database xdg-mime gio groff appstreamcli rsvg-convert compare
+need desktop-file-validate update-mime-database xdg-mime gio man appstreamcli rsvg-convert compare
 
 root=$scratch/root
 if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$scratch/install.log" 2>&1; then
@@ -102,15 +102,35 @@ PATH=$root/usr/bin:$PATH sh -c "$command" </dev/null || fail "the thumbnailer's 
 file "$scratch/thumb.png" 2>/dev/null | grep -q "PNG image data, 8 x 4," ||
     fail "the thumbnail is $(file -b "$scratch/thumb.png")"
 
-# A manual page for each program, read by groff without a warning.
+# A manual page for each program in English and in German, which man reads without a warning
+# and finds by the language asked for. Each names in its ENVIRONMENT the variables the program's
+# code reads, and those it reads through its libraries.
+source=$(cd "$here/../.." && pwd)
+environment_zentavio="LC_ALL LC_MESSAGES LANG QT_QPA_PLATFORM QT_SCALE_FACTOR DISPLAY WAYLAND_DISPLAY POSIXLY_CORRECT
+    $(grep -rhoE 'getenv\("[A-Z_][A-Z0-9_]*"\)' "$source/src" | sed 's/.*("\(.*\)")/\1/')"
+environment_zentavio_flm="TZ POSIXLY_CORRECT
+    $(grep -rhoE 'getenv\("[A-Z_][A-Z0-9_]*"\)' "$source/tools/flm" | sed 's/.*("\(.*\)")/\1/')"
 for program in "$root"/usr/bin/*; do
-    page=$share/man/man1/$(basename "$program").1.gz
-    if [ ! -f "$page" ]; then
-        fail "$(basename "$program") has no manual page"
-        continue
-    fi
-    warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
-    [ -z "$warnings" ] || fail "groff warns on $(basename "$page"): $warnings"
+    name=$(basename "$program")
+    variables=environment_${name//-/_}
+    for language in "" de; do
+        page=$share/man/$language/man1/$name.1.gz
+        page=${page//\/\//\/}
+        if [ ! -f "$page" ]; then
+            fail "$name has no manual page in ${language:-en}"
+            continue
+        fi
+        warnings=$(env -i PATH="$PATH" MANWIDTH=80 man -l --warnings "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "man warns on ${page#$root/}: $warnings"
+        found=$(env -i PATH="$PATH" MANPATH="$share/man" man -L "${language:-en}" -w "$name" 2>&1)
+        [ "$found" = "$page" ] || fail "man -L ${language:-en} $name finds $found"
+        heading=ENVIRONMENT
+        [ "$language" = de ] && heading=UMGEBUNG
+        section=$(zcat "$page" | sed -n "/^\.SH $heading/,/^\.SH /p")
+        for variable in ${!variables}; do
+            grep -qw -- "$variable" <<<"$section" || fail "${page#$root/} does not name $variable in $heading"
+        done
+    done
 done
 
 # The installed programs run and know their version.
