@@ -70,10 +70,10 @@ public:
         d.dispatch(m);
     }
 
-    void enter(const StartState& setup)
+    void enter(const StartState& setup, p::DisplayMode display = p::DisplayMode::rgb565)
     {
         initialBlocks = p::liveBlockCount();
-        start();
+        start(display);
         restBlocks = p::liveBlockCount();
         test::Bytes frames;
         for (int k = 0; k < 4; ++k)
@@ -344,10 +344,11 @@ TEST_F(QuickCommands, WhilePlaybackWindsDown)
 enum class Key { acts, swallowed };
 constexpr Key A = Key::acts, S = Key::swallowed;
 
-// The start states of the table above, and an idle recorder whose movie has no name of its own,
-// where Save is greyed.
+// The start states of the table above, an idle recorder whose movie has no name of its own, where
+// Save is greyed, and one on a display it cannot show, where only Exit is offered.
 constexpr std::size_t unnamedMovie = startStates.size();
-constexpr std::size_t keyStateCount = startStates.size() + 1;
+constexpr std::size_t unsupportedDisplay = startStates.size() + 1;
+constexpr std::size_t keyStateCount = startStates.size() + 2;
 
 struct PlayerKey {
     const char* name;
@@ -356,7 +357,7 @@ struct PlayerKey {
     unsigned command;
     // The questions the command asks, answered.
     std::function<void(RecorderInStates&)> answers;
-    std::array<Key, keyStateCount> does; // idle play p-wd view v-wd | idle view v-wd | unnamed
+    std::array<Key, keyStateCount> does; // idle play p-wd view v-wd | idle view v-wd | unnamed 8-bit
 };
 
 // What the user can tell after the input: where the deck stands, the frame shown and what the
@@ -384,7 +385,10 @@ protected:
         app.reset();
         host.dropAnswers();
         std::filesystem::remove(folder / "movie.flm");
-        enter(startStates[state == unnamedMovie ? 5 : state]);
+        if (state == unsupportedDisplay)
+            enter(startStates[5], p::DisplayMode::indexed8);
+        else
+            enter(startStates[state == unnamedMovie ? 5 : state]);
         if (state == unnamedMovie) {
             giveMovie(64, 48, 6).setPosition(3);
             window().showFrame(nullptr);
@@ -419,19 +423,21 @@ TEST_F(PlayerKeys, DoWhatTheirCommandDoesAndNothingWhereItIsGreyed)
     };
     const auto quit = [](RecorderInStates& t) { t.host.answerBoxes({p::idYes}); };
     const std::vector<PlayerKey> keys = {
-        // Name      virtual key    typed  command       answers   idle play p-wd view v-wd | idle view v-wd | unnamed
-        {"Space",    p::vkSpace,    U' ',  cmPlay,       nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A}},
-        {"Home",     p::vkHome,     0,     cmRewind,     nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A}},
-        {"End",      p::vkEnd,      0,     cmForward,    nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A}},
-        {"Comma",    0xBC,          U',',  cmFrameBack,  nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A}},
-        {"Period",   0xBE,          U'.',  cmFrameOn,    nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A}},
-        {"CtrlO",    'O',           0x0F,  cmOpen,       open,    {A,   S,   S,   S,   S,    A,   S,   S,     A}},
-        {"CtrlS",    'S',           0x13,  cmSave,       nullptr, {A,   S,   S,   S,   S,    S,   S,   S,     S}},
-        {"CtrlQ",    'Q',           0x11,  p::cmExit,    quit,    {A,   S,   S,   S,   S,    A,   S,   S,     A}},
+        // Name      virtual key    typed  command       answers   idle play p-wd view v-wd | idle view v-wd | unnamed 8-bit
+        {"Space",    p::vkSpace,    U' ',  cmPlay,       nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A,      S}},
+        {"Home",     p::vkHome,     0,     cmRewind,     nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A,      S}},
+        {"End",      p::vkEnd,      0,     cmForward,    nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A,      S}},
+        {"Comma",    0xBC,          U',',  cmFrameBack,  nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A,      A}},
+        {"Period",   0xBE,          U'.',  cmFrameOn,    nullptr, {A,   A,   A,   A,   A,    A,   A,   A,     A,      A}},
+        {"CtrlO",    'O',           0x0F,  cmOpen,       open,    {A,   S,   S,   S,   S,    A,   S,   S,     A,      S}},
+        {"CtrlS",    'S',           0x13,  cmSave,       nullptr, {A,   S,   S,   S,   S,    S,   S,   S,     S,      S}},
+        // On a display it cannot show the recorder quits without asking, as Exit does there.
+        {"CtrlQ",    'Q',           0x11,  p::cmExit,    quit,    {A,   S,   S,   S,   S,    A,   S,   S,     A,      A}},
     };
     for (const PlayerKey& key : keys) {
         for (std::size_t s = 0; s < keyStateCount; ++s) {
-            SCOPED_TRACE(std::string(key.name) + " in " + (s == unnamedMovie ? "IdleWithUnnamedMovie" : startStates[s].name));
+            SCOPED_TRACE(std::string(key.name) + " in " +
+                         (s == unnamedMovie ? "IdleWithUnnamedMovie" : s == unsupportedDisplay ? "UnsupportedDisplay" : startStates[s].name));
             const Outcome typed = afterInput(s, key, [&] { host.key(window(), key.virtualKey, key.character); });
             const Outcome expected = key.does[s] == Key::acts
                                          ? afterInput(s, key, [&] { host.command(window(), key.command); })
