@@ -274,8 +274,9 @@ public:
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
+        // A radio button is chosen by a press, a check box turned by a toggle; either does both.
         if (button()->isEnabled())
-            names.prepend(button()->isChecked() && role() == QAccessible::RadioButton ? pressAction() : toggleAction());
+            names.prepend(role() == QAccessible::RadioButton ? pressAction() : toggleAction());
         return names;
     }
     void doAction(const QString& name) override
