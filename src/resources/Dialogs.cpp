@@ -88,7 +88,7 @@ DialogTemplate movieInfoDialog(const InfoTexts& t)
     return {t.name, 0, t.caption, at(13, 21, 227, 161),
             {control(idOk, ControlKind::defaultPushButton, "Ok", at(10, 142, 32, 14), csTabStop),
              label(t.fileName, at(8, 6, 54, 8), csRight),
-             control(fileNameText, ControlKind::text, "x", at(66, 6, 112, 8)),
+             control(fileNameText, ControlKind::text, "x", at(66, 6, 112, 8), csNoPrefix | csPathEllipsis),
              control(noControlId, ControlKind::blackFrame, "", at(64, 16, 158, 20)),
              label(t.author, at(8, 18, 54, 8), csRight, {authorField}),
              label(t.company, at(8, 26, 54, 8), csRight, {companyField}),

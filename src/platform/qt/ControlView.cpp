@@ -313,8 +313,11 @@ void ControlView::build(QWidget& parent, qreal pixelsPerUnit)
 
 void ControlView::place(qreal pixelsPerUnit)
 {
-    if (Control* c = control())
+    if (Control* c = control()) {
         widget_->setGeometry(toPixels(c->place(), pixelsPerUnit));
+        if (kind_ == ControlKind::text)
+            mirror(); // a text that is cut to fit is cut anew
+    }
 }
 
 bool ControlView::takesFocus() const
@@ -433,15 +436,17 @@ void ControlView::paintNow()
 void ControlView::mirrorText()
 {
     const QString text = toQString(control_->text());
-    if (control_->style() & csNoPrefix)
-        label_->setText(text);
-    else if (buddy_)
-        label_->setText(text); // the label shows the mnemonic of its buddy
+    const unsigned style = control_->style();
+    const QString shown = (style & csNoPrefix) ? text : withoutMnemonics(text);
+    const int room = label_->contentsRect().width();
+    if (style & csPathEllipsis)
+        label_->setText(elidedPath(text, label_->fontMetrics(), room));
+    else if ((style & csNoPrefix) || buddy_)
+        label_->setText(text); // with a buddy, the label shows its mnemonic
     else
-        label_->setText(withoutMnemonics(text));
+        label_->setText(shown);
     // A single line that does not fit shows whole when the pointer rests on it.
-    const QString shown = (control_->style() & csNoPrefix) ? text : withoutMnemonics(text);
-    const bool cut = !label_->wordWrap() && label_->fontMetrics().horizontalAdvance(shown) > label_->contentsRect().width();
+    const bool cut = !label_->wordWrap() && label_->fontMetrics().horizontalAdvance(shown) > room;
     label_->setToolTip(cut ? shown : QString());
 }
 

@@ -37,6 +37,26 @@ QString withLiteralAmpersands(const QString& text)
     return escaped;
 }
 
+QString elidedPath(const QString& path, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const QString ellipsis(QChar(0x2026));
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash > 0) {
+        const QString tail = ellipsis + path.mid(slash);
+        // The longest beginning of the folders that fits beside the last part.
+        const int room = width - metrics.horizontalAdvance(tail);
+        if (room >= 0) {
+            qsizetype kept = 0;
+            while (kept < slash && metrics.horizontalAdvance(path.left(kept + 1)) <= room)
+                ++kept;
+            return path.left(kept) + tail;
+        }
+    }
+    return metrics.elidedText(path, Qt::ElideMiddle, width);
+}
+
 QString windowTitleText(std::string_view utf8)
 {
     // Qt shows a doubled placeholder as one literal "[*]".

@@ -56,6 +56,9 @@ enum ControlStyle : unsigned {
     csDisabled = 0x0040,
     csNoPrefix = 0x0080,
     csReadOnly = 0x0100,
+    // A one-line text holding a path: when it does not fit, its middle gives way to "…", so that
+    // its beginning and its last part (a file's name) stay whole.
+    csPathEllipsis = 0x0200,
 };
 
 // The id of a template's item that the program never addresses (labels, frames, group boxes).

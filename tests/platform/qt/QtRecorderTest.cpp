@@ -396,40 +396,66 @@ int linesOfText(const QImage& image)
     return runs;
 }
 
-TEST_F(QtRecorder, AValueTextIsOneLineCutAtItsRightEdge)
+// The movie's file name gives way in its middle and keeps its beginning and the file's own name;
+// the other value texts stay one line cut at their right edge. Cut texts show whole on the pointer.
+TEST_F(QtRecorder, AFileNameGivesWayInItsMiddleOtherValuesAtTheRight)
 {
-    start("enu");
-    giveMovie(160, 120, 5, "/home/someone/Videos/Urlaub am Meer 1993/zweite Woche/Strand und Hafen.flm");
-    bool looked = false;
-    whenModal([&](QWidget& modal) {
-        looked = true;
-        auto* dialog = dynamic_cast<p::DialogWindow*>(&modal);
-        ASSERT_NE(dialog, nullptr);
-        auto* name =
-            qobject_cast<QLabel*>(static_cast<QWidget*>(dialog->dialog()->item(movieInfo::fileNameText)->native));
-        ASSERT_NE(name, nullptr);
-        const QImage shown = name->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(linesOfText(shown), 1) << "no second line under the first";
-        // Left-aligned, and going on to the right edge, where it is cut.
-        auto darkInColumns = [&](int from, int to) {
+    const QString ellipsis(QChar(0x2026));
+    struct Case {
+        std::string path;
+        QString begins, ends; // of what is shown
+        bool cut;
+    };
+    const Case cases[] = {
+        {"/home/someone/Videos/Urlaub am Meer 1993/zweite Woche/Strand und Hafen.flm", "/home/",
+         ellipsis + "/Strand und Hafen.flm", true},
+        {"/tmp/Tom & Jerry.flm", "/tmp/Tom & Jerry.flm", "/tmp/Tom & Jerry.flm", false},
+        // A name too long by itself keeps its two ends.
+        {"/Ein sehr langer Name eines Films vom Urlaub am Meer und am Strand im Sommer.flm", "/Ein sehr", "Sommer.flm",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        start("enu");
+        giveMovie(160, 120, 5, c.path);
+        bool looked = false;
+        whenModal([&](QWidget& modal) {
+            looked = true;
+            auto* dialog = dynamic_cast<p::DialogWindow*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            const auto label = [&](int id) {
+                return qobject_cast<QLabel*>(static_cast<QWidget*>(dialog->dialog()->item(id)->native));
+            };
+            QLabel* name = label(movieInfo::fileNameText);
+            ASSERT_NE(name, nullptr);
+            EXPECT_TRUE(name->text().startsWith(c.begins)) << name->text().toStdString();
+            EXPECT_TRUE(name->text().endsWith(c.ends)) << name->text().toStdString();
+            EXPECT_EQ(name->text().contains(ellipsis), c.cut);
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
+            EXPECT_EQ(linesOfText(name->grab().toImage().convertToFormat(QImage::Format_RGB32)), 1);
+            EXPECT_EQ(name->toolTip(), c.cut ? QString::fromStdString(c.path) : QString()) << "the whole path on the pointer";
+
+            // Another value text that does not fit: one line, cut where its field ends.
+            const std::string longDate = "09.06.1993, 14:32:10 and a good deal more than fits here";
+            dialog->dialog()->setItemText(movieInfo::recordedText, longDate);
+            QLabel* recorded = label(movieInfo::recordedText);
+            EXPECT_EQ(recorded->text(), QString::fromStdString(longDate));
+            const QImage shown = recorded->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(linesOfText(shown), 1) << "no second line under the first";
             int dark = 0;
             for (int y = 0; y < shown.height(); ++y)
-                for (int x = from; x < to; ++x)
+                for (int x = shown.width() - 6; x < shown.width(); ++x)
                     dark += qGray(shown.pixel(x, y)) < 96;
-            return dark;
-        };
-        EXPECT_GT(darkInColumns(0, 4), 0);
-        EXPECT_GT(darkInColumns(shown.width() - 6, shown.width()), 0);
-        EXPECT_EQ(name->toolTip(), QString::fromStdString(window().movieFileName())) << "the whole path on the pointer";
-        auto* frames =
-            qobject_cast<QLabel*>(static_cast<QWidget*>(dialog->dialog()->item(movieInfo::framesText)->native));
-        EXPECT_EQ(frames->text(), "5");
-        EXPECT_TRUE(frames->toolTip().isEmpty());
-        dialog->dialog()->userCancel();
-    });
-    p::Message message;
-    window().dispatchCommand(cmMovieInfo, message);
-    EXPECT_TRUE(looked);
+            EXPECT_GT(dark, 0) << "the text goes on to the right edge";
+            EXPECT_EQ(recorded->toolTip(), QString::fromStdString(longDate));
+            EXPECT_TRUE(label(movieInfo::framesText)->toolTip().isEmpty());
+            dialog->dialog()->userCancel();
+        });
+        p::Message message;
+        window().dispatchCommand(cmMovieInfo, message);
+        EXPECT_TRUE(looked);
+        app.reset();
+    }
 }
 
 // The id of the control that has the keyboard.
