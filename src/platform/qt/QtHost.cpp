@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QTranslator>
@@ -88,6 +89,11 @@ struct QtHost::Impl {
     {
         QApplication::setQuitOnLastWindowClosed(false);
         installAccessibility();
+        // The program keeps no settings, and Qt keeps none for it either (the file dialogs would
+        // write their history and state into the user's configuration): its settings files
+        // would lie in a folder that cannot exist.
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
         wake.setSingleShot(true);
         wake.setTimerType(Qt::PreciseTimer);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [this](QSessionManager& manager) {

@@ -198,5 +198,33 @@ TEST_F(QtFileDialogTest, SaveDialogLeavesTheOverwriteQuestionToTheProgram)
     EXPECT_EQ(*chosen, existing.toStdString());
 }
 
+
+// The program writes no settings, and neither does Qt for it: a file dialog chosen from and
+// closed leaves the user's configuration folder as it was (Qt would keep its history there).
+TEST_F(QtFileDialogTest, AFileDialogWritesNothingIntoTheConfiguration)
+{
+    QTemporaryDir config;
+    QTemporaryDir files;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QFile chosen(files.filePath("MOVIE.FLM"));
+    ASSERT_TRUE(chosen.open(QIODevice::WriteOnly));
+    chosen.close();
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        shown->selectFile(chosen.fileName());
+        static_cast<QDialog*>(shown)->accept();
+    });
+    QTimer::singleShot(2000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    const auto answer = host().fileDialog(nullptr, {findDialog(openFileDialogEnglish), files.path().toStdString() + "/*.flm", false});
+    EXPECT_TRUE(answer.has_value());
+    host().processEvents(0);
+    EXPECT_TRUE(QDir(config.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        << QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+}
+
 } // namespace
 } // namespace zentavio::platform
