@@ -30,7 +30,7 @@ QPoint ontoScreen(QPoint at, QSize size, QWidget* owner)
 } // namespace
 
 DialogWindow::DialogWindow(Dialog& dialog, QWidget* owner, QPoint ownerClient)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : HandsKeyboardBack(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       dialog_(&dialog), controls_(*this, pixelsPerDialogUnit)
 {
@@ -199,6 +199,11 @@ void DialogWindow::closeEvent(QCloseEvent* event)
     // The program ends the dialog; the platform then takes it down.
     event->ignore();
     reject();
+}
+
+bool DialogWindow::ended() const
+{
+    return !dialog_ || !dialog_->running();
 }
 
 void DialogWindow::reject()

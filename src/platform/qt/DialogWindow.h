@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "platform/qt/ControlViews.h"
+#include "platform/qt/KeyboardHandover.h"
 
 namespace zentavio::platform {
 
 class Dialog;
 
-class DialogWindow : public QDialog {
+class DialogWindow : public HandsKeyboardBack<QDialog> {
 public:
     // `ownerClient` is the top-left corner of the owner's client area on the screen, from
     // which the template places the dialog.
@@ -36,6 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    bool ended() const override;
 
 private:
     struct TabStop {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/user/Host.h"
+#include "platform/qt/KeyboardHandover.h"
 
 namespace zentavio::platform {
 
@@ -24,6 +25,13 @@ struct FileDialogSetup {
     QString selectedFile;  // a name without wildcards in the buffer
     QString defaultSuffix; // of a wildcard "*.ext"
     bool save = false;
+};
+
+// A file dialog of an owner window: keys typed while it closes, and the keyboard after it, go to
+// the owner.
+class FileDialogWindow : public HandsKeyboardBack<QFileDialog> {
+public:
+    using HandsKeyboardBack::HandsKeyboardBack;
 };
 
 // `startDirectory` stands where the buffer names no directory.

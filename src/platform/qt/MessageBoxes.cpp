@@ -8,21 +8,23 @@
 #include <algorithm>
 
 #include "platform/user/Messages.h"
+#include "platform/qt/KeyboardHandover.h"
 #include "platform/qt/Text.h"
 
 namespace zentavio::platform {
 namespace {
 
 // A box stands centred over the window that owns it, or over the screen when that window is
-// not shown; never partly off the screen.
-class OwnedBox : public QMessageBox {
+// not shown; never partly off the screen. Keys typed while it closes, and the keyboard after it,
+// go to the owner.
+class OwnedBox : public HandsKeyboardBack<QMessageBox> {
 public:
-    using QMessageBox::QMessageBox;
+    using HandsKeyboardBack::HandsKeyboardBack;
 
 protected:
     void showEvent(QShowEvent* event) override
     {
-        QMessageBox::showEvent(event); // the box takes its final size here
+        HandsKeyboardBack::showEvent(event); // the box takes its final size here
         const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());

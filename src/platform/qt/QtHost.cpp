@@ -29,6 +29,7 @@
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/InputMessages.h"
+#include "platform/qt/KeyboardHandover.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/Session.h"
@@ -170,6 +171,7 @@ struct QtHost::Impl {
 
     std::thread fontConfiguration;
     QApplication app;
+    KeyboardHandover keyboard;
     QTimer wake; // ends a wait for events
     Natives<TopWindow> windows; // in the order they were made
     Natives<DialogWindow> dialogs;
@@ -415,7 +417,7 @@ void QtHost::setLanguage(const std::string& language)
 std::optional<std::string> QtHost::fileDialog(Window* owner, const FileDialogRequest& request)
 {
     const QString start = impl_->fileDirectory.isEmpty() ? QDir::currentPath() : impl_->fileDirectory;
-    QFileDialog dialog(impl_->widgetOf(owner));
+    FileDialogWindow dialog(impl_->widgetOf(owner));
     configureFileDialog(dialog, fileDialogSetup(request, start));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -674,6 +674,50 @@ TEST_F(QtRecorder, BoxButtonsAndFileDialogsSpeakTheWindowsLanguage)
     }
 }
 
+// Keys typed while a dialog or box closes go to the window that owned it, and that window is the
+// active one afterwards: V straight after the closing key starts the live picture.
+TEST_F(QtRecorder, KeysTypedAsADialogOrBoxClosesReachItsOwner)
+{
+    struct Case {
+        const char* name;
+        unsigned command;
+        std::function<void(QWidget&)> close; // the dialog or box, by a key or a click
+        // The offscreen platform makes no window active after Qt's file dialog has closed; the
+        // real desktop's tests look at that one.
+        bool activeAfter = true;
+    };
+    const auto key = [](Qt::Key k) {
+        return [k](QWidget& modal) { QTest::keyClick(modal.focusWidget() ? modal.focusWidget() : &modal, k); };
+    };
+    const Case cases[] = {
+        {"About, Enter", cmAbout, key(Qt::Key_Return)},
+        {"New, Enter", cmNew, key(Qt::Key_Return)},
+        {"Movie information, Esc", cmMovieInfo, key(Qt::Key_Escape)},
+        {"the quit question, No", p::cmExit,
+         [](QWidget& box) { qobject_cast<QMessageBox*>(&box)->button(QMessageBox::No)->click(); }},
+        {"Open, Esc", cmOpen, key(Qt::Key_Escape), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start("enu");
+        giveMovie();
+        whenModal([&](QWidget& modal) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&modal));
+            QWindow* closing = modal.windowHandle();
+            c.close(modal);
+            QTest::keyClick(closing, Qt::Key_V);
+        });
+        p::Message message;
+        window().dispatchCommand(c.command, message);
+        settle();
+        EXPECT_EQ(window().isViewing(), 1) << "V reached the recorder";
+        if (c.activeAfter) {
+            EXPECT_EQ(QGuiApplication::focusWindow(), top().windowHandle()) << "the window is active again";
+        }
+        app.reset();
+    }
+}
+
 TEST_F(QtRecorder, AnAcceleratorKeyReachesItsCommand)
 {
     start("deu");
