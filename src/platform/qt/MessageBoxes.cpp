@@ -1,9 +1,13 @@
 #include "platform/qt/MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <algorithm>
 
@@ -37,6 +41,16 @@ protected:
 };
 
 } // namespace
+
+int captionWidth(const QString& caption)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // Title buttons and the icon are about as wide as the title bar is high.
+    const int button = metrics.height() + 8;
+    return metrics.horizontalAdvance(caption) + 4 * button + 2 * 8;
+}
 
 MessageBoxLayout messageBoxLayout(unsigned flags)
 {
@@ -87,6 +101,14 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const std::string& t
         box->addButton(b.button);
     box->setDefaultButton(layout.buttons[layout.defaultButton].button);
     box->setEscapeButton(box->button(layout.buttons[layout.escapeButton].button));
+    // As wide as its caption needs, not only as its text and buttons: a room across the box's
+    // grid that the box sizes itself around.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const QMargins margins = grid->contentsMargins() + box->contentsMargins();
+        const int room = captionWidth(box->windowTitle()) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(std::max(0, room), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    }
     return box;
 }
 

@@ -24,6 +24,10 @@ struct MessageBoxLayout {
 };
 
 MessageBoxLayout messageBoxLayout(unsigned flags);
+// The width a window needs for the whole of `caption` in its title bar, whatever the window
+// manager's theme: the caption in the bold system font beside the window's icon and three title
+// buttons.
+int captionWidth(const QString& caption);
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                                             unsigned flags);
 // The answer of the button the user clicked in a box made for `flags`; the escape button's

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -113,6 +114,44 @@ TEST(QtMessageBoxTest, ABoxStandsCentredOverItsOwner)
     EXPECT_LE((box.center() - ownerWidget->frameGeometry().center()).manhattanLength(), 4)
         << box.x() << "," << box.y() << " over " << ownerWidget->x() << "," << ownerWidget->y();
     owner.destroy();
+}
+
+// A box is wide enough for its whole caption in the title bar, in both languages, whatever its
+// text: the caption in the bold system font, with room for the window's icon and three title
+// buttons beside it (a window manager's title font is seldom larger).
+TEST(QtMessageBoxTest, ABoxIsWideEnoughForItsWholeCaption)
+{
+    const std::pair<const char*, const char*> boxes[] = {
+        {"Es tut mir leid, ein Fehler ist aufgetreten", "Datei existiert nicht!"},
+        {"I'm sorry there is an error", "Bad file format!"},
+        {"Zentavio beenden...", "Zentavio wirklich beenden?"},
+        {"Exit Zentavio...", "Do you really want to quit Zentavio?"},
+        {"Man beachte...", "Alte Dateiversion (Film wird trotzdem geladen)"},
+        {"Hint...", "Delete film in memory?"},
+        {"Unbekannter Farbmodi", "Läuft Windows im 64K-Farbmodus?"},
+        {"Unknown color mode", "Is Windows running in 64K color mode?"},
+        {"Sound Play", "SetTime Error"},
+    };
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (const auto& [caption, text] : boxes) {
+        SCOPED_TRACE(caption);
+        int width = 0, textWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            textWidth = box->fontMetrics().horizontalAdvance(QString::fromUtf8(text));
+            box->button(B::Ok)->click();
+        });
+        host().messageBox(nullptr, text, caption, mbOk | mbIconExclamation);
+        // The icon and each button a square of the title's height with a little room between,
+        // and room at both ends of the bar.
+        const int square = metrics.height() + 4;
+        EXPECT_GE(width, metrics.horizontalAdvance(QString::fromUtf8(caption)) + 4 * square + 16);
+        EXPECT_GT(width, textWidth) << "and for its text";
+    }
 }
 
 class QtFileDialogTest : public ::testing::Test {
