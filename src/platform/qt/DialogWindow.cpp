@@ -30,7 +30,7 @@ QPoint ontoScreen(QPoint at, QSize size, QWidget* owner)
 } // namespace
 
 DialogWindow::DialogWindow(Dialog& dialog, QWidget* owner, QPoint ownerClient)
-    : HandsKeyboardBack(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : ModalWindow(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       dialog_(&dialog), controls_(*this, pixelsPerDialogUnit)
 {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/qt/ControlViews.h"
-#include "platform/qt/KeyboardHandover.h"
+#include "platform/qt/ModalWindow.h"
 
 namespace zentavio::platform {
 
 class Dialog;
 
-class DialogWindow : public HandsKeyboardBack<QDialog> {
+class DialogWindow : public ModalWindow<QDialog> {
 public:
     // `ownerClient` is the top-left corner of the owner's client area on the screen, from
     // which the template places the dialog.

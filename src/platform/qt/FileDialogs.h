@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "platform/user/Host.h"
-#include "platform/qt/KeyboardHandover.h"
+#include "platform/qt/ModalWindow.h"
 
 namespace zentavio::platform {
 
@@ -29,9 +29,9 @@ struct FileDialogSetup {
 
 // A file dialog of an owner window: keys typed while it closes, and the keyboard after it, go to
 // the owner.
-class FileDialogWindow : public HandsKeyboardBack<QFileDialog> {
+class FileDialogWindow : public ModalWindow<QFileDialog> {
 public:
-    using HandsKeyboardBack::HandsKeyboardBack;
+    using ModalWindow::ModalWindow;
 };
 
 // `startDirectory` stands where the buffer names no directory.

@@ -5,12 +5,9 @@
 // window that owned it, and that window has the keyboard from the moment the dialog goes, with
 // no moment in between in which the keys reach no window.
 
-#include <QPointer>
-#include <QShowEvent>
-#include <QWidget>
-#include <QWindow>
-
 #include <functional>
+
+class QWidget;
 
 namespace zentavio::platform {
 
@@ -22,34 +19,6 @@ void passLateKeysOn(QWidget& modal, QWidget* owner, std::function<bool()> ended 
 // the dialog's window goes, and keys still on their way to the dialog's window are handed to the
 // owner's; elsewhere the owner is made active once the dialog has gone.
 void handKeyboardOver(QWidget& closing, QWidget* owner);
-
-// A dialog or box class `Base` whose keys and keyboard go to its owner (its parent) as it closes.
-template <class Base>
-class HandsKeyboardBack : public Base {
-public:
-    using Base::Base;
-    void setVisible(bool visible) override
-    {
-        if (!visible && this->isVisible())
-            handKeyboardOver(*this, this->parentWidget());
-        Base::setVisible(visible);
-    }
-
-protected:
-    // The dialog's work is over, though its window may still be shown.
-    virtual bool ended() const { return false; }
-    void showEvent(QShowEvent* event) override
-    {
-        Base::showEvent(event);
-        if (this->windowHandle() != watched_) {
-            watched_ = this->windowHandle();
-            passLateKeysOn(*this, this->parentWidget(), [this] { return ended(); });
-        }
-    }
-
-private:
-    QPointer<QWindow> watched_;
-};
 
 // Lets the handover see the window system's events while it lives; the host makes one once the
 // application exists.

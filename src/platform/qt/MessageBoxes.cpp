@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "platform/user/Messages.h"
-#include "platform/qt/KeyboardHandover.h"
+#include "platform/qt/ModalWindow.h"
 #include "platform/qt/Text.h"
 
 namespace zentavio::platform {
@@ -21,14 +21,14 @@ namespace {
 // A box stands centred over the window that owns it, or over the screen when that window is
 // not shown; never partly off the screen. Keys typed while it closes, and the keyboard after it,
 // go to the owner.
-class OwnedBox : public HandsKeyboardBack<QMessageBox> {
+class OwnedBox : public ModalWindow<QMessageBox> {
 public:
-    using HandsKeyboardBack::HandsKeyboardBack;
+    using ModalWindow::ModalWindow;
 
 protected:
     void showEvent(QShowEvent* event) override
     {
-        HandsKeyboardBack::showEvent(event); // the box takes its final size here
+        ModalWindow::showEvent(event); // the box takes its final size here
         const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
