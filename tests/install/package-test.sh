@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian packages that "cpack -G DEB" builds: zentavio and zentavio-video with their files,
 # their dependencies (none on FFmpeg's libraries for zentavio), their version, the triggers,
-# an installation and removal of both into a root of their own, and lintian's verdict with its
+# an installation and removal of both into a root of their own (each program naming the piece of
+# zentavio-video it misses until that is installed), and lintian's verdict with its
 # pedantic and informational tags.
 #   package-test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -96,12 +97,21 @@ in_root() {
         { cat "$scratch/dpkg.log" >&2; fail "dpkg $* failed"; }
 }
 write_movie "$scratch/movie.flm"
+# The recorder on Qt's offscreen platform, ending once it has painted its window.
+recorder() {
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen ZENTAVIO_EXIT_AFTER_FIRST_PAINT=1 HOME="$scratch" \
+        XDG_RUNTIME_DIR="$scratch" "$root/usr/bin/zentavio" "$@" 2>&1
+}
 in_root -i "$core"
 said=$("$root/usr/bin/zentavio-flm" to-video "$scratch/movie.flm" "$scratch/movie.mkv" 2>&1)
 [ $? -eq 1 ] && [[ $said == *libexec/zentavio/zentavio-flm-video:* ]] ||
     fail "without zentavio-video, to-video says: $said"
+said=$(recorder --card-source lavfi:testsrc2)
+[ $? -eq 1 ] && [[ $said == *libexec/zentavio/zentavio-media.so* ]] ||
+    fail "without zentavio-video, the recorder says of a video source: $said"
 in_root -i "$video"
 "$root/usr/bin/zentavio-flm" to-video "$scratch/movie.flm" "$scratch/movie.mkv" || fail "to-video fails with zentavio-video"
+said=$(recorder --card-source lavfi:testsrc2) || fail "with zentavio-video, the recorder refuses a video source: $said"
 in_root -r zentavio-video zentavio
 left=$(cd "$root" && find . -not -type d -not -path './var/lib/dpkg/*')
 [ -z "$left" ] || fail "removing the packages leaves $left"
