@@ -541,15 +541,16 @@ TEST_F(QtRecorder, KeysTypedAsADialogOpensReplaceTheFirstFieldsValue)
         const char* name;
         unsigned command;
         const char* typed;
+        bool asks; // whether the movie in memory may go
         std::function<void(RecorderWindow&)> expect;
     };
     const Case cases[] = {
-        {"MovieOptions", cmMovieOptions, "5",
+        {"MovieOptions", cmMovieOptions, "5", true,
          [](RecorderWindow& w) {
              ASSERT_NE(w.currentMovie(), nullptr);
              EXPECT_EQ(w.currentMovie()->frameCount(), 5);
          }},
-        {"MovieInfo", cmMovieInfo, "Z", [](RecorderWindow& w) { EXPECT_STREQ(w.movieHeader().author, "Z"); }},
+        {"MovieInfo", cmMovieInfo, "Z", false, [](RecorderWindow& w) { EXPECT_STREQ(w.movieHeader().author, "Z"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -562,8 +563,8 @@ TEST_F(QtRecorder, KeysTypedAsADialogOpensReplaceTheFirstFieldsValue)
         whenModal([&](QWidget& modal) {
             QTest::keyClicks(modal.focusWidget() ? modal.focusWidget() : &modal, c.typed);
             QTest::keyClick(modal.focusWidget() ? modal.focusWidget() : &modal, Qt::Key_Return);
-            // The question whether the movie in memory may go.
-            whenModal([](QWidget& box) { qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Yes)->click(); });
+            if (c.asks)
+                whenModal([](QWidget& box) { qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Yes)->click(); });
         });
         p::Message message;
         window().dispatchCommand(c.command, message);
