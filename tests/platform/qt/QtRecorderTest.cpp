@@ -960,16 +960,18 @@ TEST_F(QtRecorder, TheWindowsFaceIsInTheAccessibleTree)
 {
     struct Case {
         const char* language;
+        int scale; // device pixels of a client pixel
         std::vector<QString> rows;
     };
     const std::vector<QString> buttons = {"Button \"REW\"",  "Button \"FF\"",   "Button \"PLAY\"",
                                           "Button \"STOP\"", "Button \"VIEW\"", "Button \"REC\""};
     const Case cases[] = {
-        {"deu", {"Graphic \"Bild\" (Die PC-Zentavio Hardware von Velmaro)", "StaticText \"000/000\"", "ScrollBar \"Position\""}},
-        {"enu", {"Graphic \"Picture\" (The PC-Zentavio Hardware from Velmaro)", "StaticText \"000/000\"", "ScrollBar \"Position\""}},
+        {"deu", 1, {"Graphic \"Bild\" (Die PC-Zentavio Hardware von Velmaro)", "StaticText \"000/000\"", "ScrollBar \"Position\""}},
+        {"enu", 2, {"Graphic \"Picture\" (The PC-Zentavio Hardware from Velmaro)", "StaticText \"000/000\"", "ScrollBar \"Position\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
+        qtHost().setSurfaceScale(c.scale);
         start(c.language);
         QAccessibleInterface* client = QAccessible::queryAccessibleInterface(&surface());
         ASSERT_NE(client, nullptr);
@@ -983,7 +985,7 @@ TEST_F(QtRecorder, TheWindowsFaceIsInTheAccessibleTree)
         // Each button stands where it is drawn, and a hit test finds it there.
         for (int k = 0; k < buttonCount; ++k) {
             QAccessibleInterface* button = client->child(3 + k);
-            const QRect drawn(surface().mapToGlobal(QPoint(15 + 66 * k, 346)), QSize(64, 32));
+            const QRect drawn(surface().mapToGlobal(QPoint(15 + 66 * k, 346) * c.scale), QSize(64, 32) * c.scale);
             EXPECT_EQ(button->rect(), drawn) << k;
             EXPECT_EQ(client->childAt(drawn.center().x(), drawn.center().y()), button) << k;
             ASSERT_NE(button->actionInterface(), nullptr);
