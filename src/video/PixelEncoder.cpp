@@ -1,7 +1,10 @@
 #include "video/PixelEncoder.h"
 
+#include "video/RowLoop.h"
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace zentavio {
@@ -89,90 +92,107 @@ void encodeFrame(const std::uint8_t* rgb, long rgbStride, int width, int height,
 
 namespace {
 
-// The row loops below are built twice on x86-64 with GCC, for AVX2 and for the baseline, and the
-// loader picks the one the processor runs; elsewhere they are built once.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZENTAVIO_ROW_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define ZENTAVIO_ROW_LOOP
-#endif
-
-// One row's red, green and blue as rgbFromYuv makes them, from its lumas and the colour samples
-// of each of its pixels: a plain loop over whole rows, which the compiler makes vector code (of
-// the widest kind the processor has, where it has more than the baseline).
-ZENTAVIO_ROW_LOOP void
-rowComponents(const std::uint8_t* __restrict luma, const std::uint8_t* __restrict u, const std::uint8_t* __restrict v,
-              int n, int* __restrict red, int* __restrict green, int* __restrict blue)
+// The colour parts of rgbFromYuv that a pixel's colour samples give, with its rounding: red,
+// green and blue are then (luma + part) >> 16, luma = 76309 (Y - 16).
+struct ColourParts {
+    std::int32_t red, green, blue;
+};
+ZENTAVIO_INLINE ColourParts colourParts(std::int32_t u, std::int32_t v)
 {
-    for (int i = 0; i < n; ++i) {
-        const int l = 76309 * (luma[i] - 16) + 32768;
-        const int du = u[i] - 128;
-        const int dv = v[i] - 128;
-        red[i] = std::clamp((l + 104597 * dv) >> 16, 0, 255);
-        green[i] = std::clamp((l - 25675 * du - 53279 * dv) >> 16, 0, 255);
-        blue[i] = std::clamp((l + 132201 * du) >> 16, 0, 255);
+    const std::int32_t du = u - 128;
+    const std::int32_t dv = v - 128;
+    return {104597 * dv + 32768, 32768 - 25675 * du - 53279 * dv, 132201 * du + 32768};
+}
+
+struct GroupPixels {
+    std::int32_t red[4], green[4], blue[4];
+};
+ZENTAVIO_INLINE void putPixel(GroupPixels& p, int k, std::int32_t y, const ColourParts& c)
+{
+    const std::int32_t luma = 76309 * (y - 16);
+    p.red[k] = std::clamp((luma + c.red) >> 16, 0, 255);
+    p.green[k] = std::clamp((luma + c.green) >> 16, 0, 255);
+    p.blue[k] = std::clamp((luma + c.blue) >> 16, 0, 255);
+}
+
+// Group::encode for the four pixels of a group in one word, b0 in its lowest byte, with the
+// table of lumas as its formula: code that the compiler makes vector code of, a group a lane.
+ZENTAVIO_INLINE std::uint32_t groupWord(const GroupPixels& p)
+{
+    const std::int32_t sumRed = p.red[0] + p.red[1] + p.red[2] + p.red[3];
+    const std::int32_t sumGreen = p.green[0] + p.green[1] + p.green[2] + p.green[3];
+    const std::int32_t sumBlue = p.blue[0] + p.blue[1] + p.blue[2] + p.blue[3];
+    // roundedToFive(num, 128) as shifts: num is held at 0 from below first.
+    const std::int32_t v = std::min((std::max(2 * sumGreen - 3 * sumRed + sumBlue + 4 * 496, 0) + 64) >> 7, 31);
+    const std::int32_t u = std::min((std::max(2 * sumGreen + sumRed - 3 * sumBlue + 4 * 496, 0) + 64) >> 7, 31);
+    const std::int32_t greenTerm = (v + u + 1) >> 1;
+    // lumaOfIndex[i + shared]: roundedToFive(i + shared - 112, 24), with the rounding's 12 inside.
+    const std::int32_t shared = 8 * (v + u - greenTerm) - 112 + 12;
+    const std::int32_t bigU = u << 1;
+    const std::int32_t bigV = v << 1;
+    std::uint32_t word = static_cast<std::uint32_t>((bigU & 7) | (bigU >> 3) << 8 | (bigV & 7) << 16 | (bigV >> 3) << 24);
+    const auto luma = [&](int k) {
+        const auto i = static_cast<std::uint32_t>(std::max(p.red[k] + p.green[k] + p.blue[k] + shared, 12));
+        word |= std::min(i / 24, 31u) << (8 * k + 3);
+    };
+    luma(0);
+    luma(1);
+    luma(2);
+    luma(3);
+    return word;
+}
+
+ZENTAVIO_INLINE std::int32_t byteOf(std::uint32_t word, int k)
+{
+    return static_cast<std::int32_t>((word >> (8 * k)) & 0xFF);
+}
+
+// A row whose colour samples each cover two pixels, starting at a pair: per group four lumas and
+// two samples of each colour plane, each pair's colour parts made once.
+ZENTAVIO_ROW_LOOP void
+encodePairedRow(const std::uint8_t* __restrict luma, const std::uint8_t* __restrict u, const std::uint8_t* __restrict v,
+                std::size_t groups, std::uint8_t* __restrict card)
+{
+    for (std::size_t g = 0; g < groups; ++g) {
+        std::uint32_t lumas;
+        std::uint16_t us;
+        std::uint16_t vs;
+        std::memcpy(&lumas, luma + 4 * g, 4);
+        std::memcpy(&us, u + 2 * g, 2);
+        std::memcpy(&vs, v + 2 * g, 2);
+        GroupPixels p;
+        const ColourParts left = colourParts(byteOf(us, 0), byteOf(vs, 0));
+        const ColourParts right = colourParts(byteOf(us, 1), byteOf(vs, 1));
+        putPixel(p, 0, byteOf(lumas, 0), left);
+        putPixel(p, 1, byteOf(lumas, 1), left);
+        putPixel(p, 2, byteOf(lumas, 2), right);
+        putPixel(p, 3, byteOf(lumas, 3), right);
+        const std::uint32_t word = groupWord(p);
+        std::memcpy(card + 4 * g, &word, 4);
     }
 }
 
-// Group::encode for a row of whole groups of components, as a plain loop for vector code: the
-// table of lumas becomes its formula.
+// A row with each pixel's own colour samples (a plane of full width, or samples laid out per
+// pixel beforehand).
 ZENTAVIO_ROW_LOOP void
-rowGroups(const int* __restrict red, const int* __restrict green, const int* __restrict blue, int groups,
-          std::uint8_t* __restrict card)
+encodePixelRow(const std::uint8_t* __restrict luma, const std::uint8_t* __restrict u, const std::uint8_t* __restrict v,
+               std::size_t groups, std::uint8_t* __restrict card)
 {
-    for (int g = 0; g < groups; ++g) {
-        const int* r = red + 4 * g;
-        const int* gr = green + 4 * g;
-        const int* b = blue + 4 * g;
-        const int sumRed = r[0] + r[1] + r[2] + r[3];
-        const int sumGreen = gr[0] + gr[1] + gr[2] + gr[3];
-        const int sumBlue = b[0] + b[1] + b[2] + b[3];
-        // roundedToFive(num, 128) as shifts: num is held at 0 from below first.
-        const int v = std::min((std::max(2 * sumGreen - 3 * sumRed + sumBlue + 4 * 496, 0) + 64) >> 7, 31);
-        const int u = std::min((std::max(2 * sumGreen + sumRed - 3 * sumBlue + 4 * 496, 0) + 64) >> 7, 31);
-        const int greenTerm = (v + u + 1) >> 1;
-        const int shared = 8 * (v + u - greenTerm);
-        const int bigU = u << 1;
-        const int bigV = v << 1;
-        const int slices[4] = {bigU & 7, bigU >> 3, bigV & 7, bigV >> 3};
-        for (int k = 0; k < 4; ++k) {
-            // lumaOfIndex[i]: roundedToFive(i - 112, 24).
-            const unsigned i = static_cast<unsigned>(std::max(r[k] + gr[k] + b[k] + shared - 112, 0));
-            const unsigned y = std::min((i + 12) / 24, 31u);
-            card[4 * g + k] = static_cast<std::uint8_t>(y << 3 | static_cast<unsigned>(slices[k]));
-        }
-    }
-}
-
-template <int columnShift, bool colour>
-void encodeYuvRows(const YuvPlanes& picture, int left, int top, int width, int height, std::uint8_t* card)
-{
-    const std::size_t n = static_cast<std::size_t>(width);
-    // Each pixel's colour samples (neutral without colour planes), then its components.
-    std::vector<std::uint8_t> samples(2 * n, 128);
-    std::uint8_t* const pixelU = samples.data();
-    std::uint8_t* const pixelV = pixelU + n;
-    std::vector<int> components(3 * n);
-    int* const red = components.data();
-    int* const green = red + n;
-    int* const blue = green + n;
-    int samplesRow = -1;
-    for (int row = top; row < top + height; ++row) {
-        // Rows that share their colour samples share them here too.
-        if (colour && (row >> picture.rowShift) != samplesRow) {
-            samplesRow = row >> picture.rowShift;
-            const std::size_t at = std::size_t(samplesRow) * picture.chromaWidth;
-            const std::uint8_t* u = picture.u + at;
-            const std::uint8_t* v = picture.v + at;
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::size_t c = (static_cast<std::size_t>(left) + i) >> columnShift;
-                pixelU[i] = u[c];
-                pixelV[i] = v[c];
-            }
-        }
-        rowComponents(picture.luma + std::size_t(row) * picture.width + left, pixelU, pixelV, width, red, green, blue);
-        rowGroups(red, green, blue, width / 4, card);
-        card += width / 4 * 4;
+    for (std::size_t g = 0; g < groups; ++g) {
+        std::uint32_t lumas;
+        std::uint32_t us;
+        std::uint32_t vs;
+        std::memcpy(&lumas, luma + 4 * g, 4);
+        std::memcpy(&us, u + 4 * g, 4);
+        std::memcpy(&vs, v + 4 * g, 4);
+        GroupPixels p;
+        const auto pixel = [&](int k) { putPixel(p, k, byteOf(lumas, k), colourParts(byteOf(us, k), byteOf(vs, k))); };
+        pixel(0);
+        pixel(1);
+        pixel(2);
+        pixel(3);
+        const std::uint32_t word = groupWord(p);
+        std::memcpy(card + 4 * g, &word, 4);
     }
 }
 
@@ -182,12 +202,36 @@ void encodeYuvFrame(const YuvPlanes& picture, int left, int top, int width, int 
 {
     if (width < 4 || height < 1)
         return;
-    if (!picture.u || !picture.v)
-        encodeYuvRows<0, false>(picture, left, top, width, height, card);
-    else if (picture.columnShift == 0)
-        encodeYuvRows<0, true>(picture, left, top, width, height, card);
-    else
-        encodeYuvRows<1, true>(picture, left, top, width, height, card);
+    const std::size_t groups = static_cast<std::size_t>(width / 4);
+    const std::size_t cardRow = groups * 4;
+    const bool colour = picture.u && picture.v;
+    // Samples that cover two pixels each, from a pair's first on: read as they lie.
+    if (colour && picture.columnShift == 1 && left % 2 == 0) {
+        for (int row = top; row < top + height; ++row, card += cardRow) {
+            const std::size_t at = std::size_t(row >> picture.rowShift) * picture.chromaWidth + std::size_t(left / 2);
+            encodePairedRow(picture.luma + std::size_t(row) * picture.width + left, picture.u + at, picture.v + at, groups, card);
+        }
+        return;
+    }
+    // Otherwise each pixel's samples (neutral without colour planes) are laid out once for all
+    // rows that share them.
+    const std::size_t n = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> samples(2 * n, 128);
+    std::uint8_t* const pixelU = samples.data();
+    std::uint8_t* const pixelV = pixelU + n;
+    int samplesRow = -1;
+    for (int row = top; row < top + height; ++row, card += cardRow) {
+        if (colour && (row >> picture.rowShift) != samplesRow) {
+            samplesRow = row >> picture.rowShift;
+            const std::size_t at = std::size_t(samplesRow) * picture.chromaWidth;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t c = (static_cast<std::size_t>(left) + i) >> picture.columnShift;
+                pixelU[i] = picture.u[at + c];
+                pixelV[i] = picture.v[at + c];
+            }
+        }
+        encodePixelRow(picture.luma + std::size_t(row) * picture.width + left, pixelU, pixelV, groups, card);
+    }
 }
 
 } // namespace zentavio

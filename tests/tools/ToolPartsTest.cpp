@@ -9,6 +9,7 @@
 #include "Progress.h"
 #include "VideoTexts.h"
 #include "movie/FrameExport.h"
+#include "video/ColorTable.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -66,18 +67,27 @@ TEST(InfoText, HeaderTextsStayOnOneLine)
     EXPECT_EQ(jsonString("say \"hi\"\n\x02"), "\"say \\\"hi\\\"\\n\\u0002\"");
 }
 
-// The tool's pictures and streams must be the export's pixels, whatever path builds them.
+// The tool's pictures and streams must be the export's pixels, whatever path builds them: frames
+// of random bytes, and one in which the groups take every pixel code in turn.
 TEST(FrameConverter, RgbAndY4mFramesAreTheExportsPixels)
 {
     std::mt19937 random(11);
     struct Size {
         std::uint16_t width, height;
+        bool everyCode;
     };
-    for (const Size size : {Size{384, 288}, Size{40, 31}, Size{8, 1}}) {
+    for (const Size size : {Size{384, 288, false}, Size{40, 31, false}, Size{8, 1, false}, Size{512, 256, true}}) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         std::vector<std::uint8_t> card(std::size_t{size.width} * size.height);
         for (std::uint8_t& byte : card)
             byte = static_cast<std::uint8_t>(random());
+        for (unsigned code = 0; size.everyCode && code < colorTableEntries; ++code) {
+            // Luminance in bits 14-10, V' in 9-5, U' in 4-0, sliced over the group's four bytes.
+            const unsigned y = code >> 10, v = (code >> 5) & 31, u = code & 31;
+            const std::uint8_t group[4] = {static_cast<std::uint8_t>(y << 3 | (u & 3) << 1), static_cast<std::uint8_t>(y << 3 | u >> 2),
+                                           static_cast<std::uint8_t>(y << 3 | (v & 3) << 1), static_cast<std::uint8_t>(y << 3 | v >> 2)};
+            std::copy(group, group + 4, card.begin() + 4 * code);
+        }
         FrameConverter converter(size.width, size.height);
         const std::vector<std::uint16_t> pixels = converter.pixels565(card.data());
         std::vector<std::uint8_t> rgb;

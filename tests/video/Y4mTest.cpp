@@ -277,7 +277,8 @@ TEST_F(ReaderFixture, CardBytesStraightFromThePlanesAreThoseOfTheRgbPicture)
     };
     const Case cases[] = {
         {"420jpeg", 384, 288, 0, 0, 384, 288}, {"420jpeg", 37, 23, 3, 1, 32, 21}, {"420mpeg2", 50, 9, 2, 0, 40, 9},
-        {"422", 41, 6, 1, 2, 36, 3},           {"444", 17, 5, 1, 1, 16, 4},       {"mono", 12, 3, 0, 0, 8, 3},
+        {"422", 41, 6, 1, 2, 36, 3},           {"422", 40, 6, 2, 1, 36, 4},       {"444", 17, 5, 1, 1, 16, 4},
+        {"mono", 12, 3, 0, 0, 8, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

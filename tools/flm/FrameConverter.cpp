@@ -2,24 +2,32 @@
 
 #include "Png.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
 
 #include "movie/FrameExport.h"
 #include "video/ColorTable.h"
+#include "video/RowLoop.h"
 
 namespace zentavio::flm {
 
-FrameConverter::FrameConverter(std::uint16_t width, std::uint16_t height)
-    : width_(width), height_(height), table565_(colorTableEntries), pixels_(std::size_t{width} * height)
+FrameConverter::FrameConverter(std::uint16_t width, std::uint16_t height) : width_(width), height_(height) {}
+
+// Tables and pictures are made when a kind of output first needs them: one converter a thread
+// makes only what its command writes.
+const std::uint16_t* FrameConverter::table565()
 {
-    buildTable565(table565_.data());
+    if (table565_.empty()) {
+        table565_.resize(colorTableEntries);
+        buildTable565(table565_.data());
+    }
+    return table565_.data();
 }
 
 const std::vector<std::uint16_t>& FrameConverter::pixels565(const std::uint8_t* card)
 {
-    convertFrame16(card, pixels_.data(), table565_.data(), static_cast<std::int16_t>(width_),
-                   static_cast<std::int16_t>(height_));
+    pixels_.resize(std::size_t{width_} * height_);
+    convertFrame16(card, pixels_.data(), table565(), static_cast<std::int16_t>(width_), static_cast<std::int16_t>(height_));
     return pixels_;
 }
 
@@ -55,9 +63,10 @@ bool FrameConverter::pictureFile(const std::uint8_t* card, bool png, std::vector
 void FrameConverter::bitmapFile(const std::uint8_t* card, std::vector<std::uint8_t>& file)
 {
     if (bgrTable_.empty()) {
+        const std::uint16_t* const colours = table565();
         bgrTable_.resize(colorTableEntries);
         for (std::size_t code = 0; code < colorTableEntries; ++code) {
-            const Rgb24 c = rgbOf565(table565_[code]);
+            const Rgb24 c = rgbOf565(colours[code]);
             bgrTable_[code] = std::uint32_t{c.blue} | std::uint32_t{c.green} << 8 | std::uint32_t{c.red} << 16;
         }
     }
@@ -86,31 +95,88 @@ void FrameConverter::bitmapFile(const std::uint8_t* card, std::vector<std::uint8
 
 void FrameConverter::y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out)
 {
-    if (palette_.empty()) {
-        codeTable_.resize(colorTableEntries);
-        palette_.resize(colorTableEntries);
-        lumaAbove_.resize(colorTableEntries);
-        for (unsigned code = 0; code < colorTableEntries; ++code) {
-            codeTable_[code] = static_cast<std::uint16_t>(code);
-            const Rgb24 c = rgbOf565(table565_[code]);
-            palette_[code] = samplesOfRgb(c.red, c.green, c.blue);
-            lumaAbove_[code] = std::rotr(palette_[code], 8);
-        }
-        codes_.resize(pixels_.size());
-    }
     const Y4mChroma chroma = writer.format().chroma;
     const bool subsampled = chroma != Y4mChroma::c444 && chroma != Y4mChroma::c422 && chroma != Y4mChroma::mono;
     if (subsampled && width_ % 4 == 0 && height_ % 2 == 0) {
         y4mFrame420(card, writer, out);
         return;
     }
+    if (palette_.empty()) {
+        const std::uint16_t* const colours = table565();
+        codeTable_.resize(colorTableEntries);
+        palette_.resize(colorTableEntries);
+        for (unsigned code = 0; code < colorTableEntries; ++code) {
+            codeTable_[code] = static_cast<std::uint16_t>(code);
+            const Rgb24 c = rgbOf565(colours[code]);
+            palette_[code] = samplesOfRgb(c.red, c.green, c.blue);
+        }
+        codes_.resize(std::size_t{width_} * height_);
+    }
     convertFrame16(card, codes_.data(), codeTable_.data(), static_cast<std::int16_t>(width_),
                    static_cast<std::int16_t>(height_));
     writer.encodeIndexed(codes_.data(), palette_.data(), out);
 }
 
-// The common case in one pass: two rows of groups at a time give the luma of their eight pixels
-// and the two colour samples that cover them, each the mean of two pixels of either row.
+namespace {
+
+// One group of four card bytes (b0 in the word's lowest byte) as the Y4M samples of the export's
+// colours: its four lumas as one word, and the fine colour differences (with 8 bits of fraction)
+// of its left and right pair added to u0, v0 and u1, v1. The export's colour of a code is the
+// 5-6-5 table's, whose channels are 8 times the code's Y - V' + 15, Y + ceil((V' + U') / 2) - 16
+// and Y - U' + 15, each held to 0 ... 31: that is worked out here instead of looked up, so that
+// the compiler makes vector code of a row of groups. The sums are those of lumaOfRgb, fineUOfRgb
+// and fineVOfRgb with the channels' factor 8 taken into the weights.
+ZENTAVIO_INLINE std::uint32_t groupSamples(std::uint32_t bytes, std::int32_t& u0, std::int32_t& v0,
+                                                                 std::int32_t& u1, std::int32_t& v1)
+{
+    const auto v = static_cast<std::int32_t>(((bytes >> 22) & 0x1C) | ((bytes >> 17) & 3));
+    const auto u = static_cast<std::int32_t>(((bytes >> 6) & 0x1C) | ((bytes >> 1) & 3));
+    const std::int32_t greenTerm = (v + u + 1) >> 1;
+    std::uint32_t lumas = 0;
+    const auto pixel = [&](int k, std::int32_t& fineU, std::int32_t& fineV) {
+        const auto y = static_cast<std::int32_t>((bytes >> (8 * k + 3)) & 31);
+        const std::int32_t r = std::clamp(y - v + 15, 0, 31);
+        const std::int32_t g = std::clamp(y + greenTerm - 16, 0, 31);
+        const std::int32_t b = std::clamp(y - u + 15, 0, 31);
+        lumas |= static_cast<std::uint32_t>((134632 * r + 264312 * g + 51328 * b + (16 << 16) + 32768) >> 16) << (8 * k);
+        fineU += (-77712 * r - 152568 * g + 230272 * b + (128 << 16) + 128) >> 8;
+        fineV += (230272 * r - 192824 * g - 37448 * b + (128 << 16) + 128) >> 8;
+    };
+    pixel(0, u0, v0);
+    pixel(1, u0, v0);
+    pixel(2, u1, v1);
+    pixel(3, u1, v1);
+    return lumas;
+}
+
+// Two rows of whole groups into their luma rows and the row of colour samples below them, each
+// sample the mean of the four pixels it covers (chromaOfFineSum of four).
+ZENTAVIO_ROW_LOOP void y4mRowPair(const std::uint8_t* __restrict above, const std::uint8_t* __restrict below, std::size_t groups,
+                                  std::uint8_t* __restrict lumaAbove, std::uint8_t* __restrict lumaBelow,
+                                  std::uint8_t* __restrict uRow, std::uint8_t* __restrict vRow)
+{
+    for (std::size_t g = 0; g < groups; ++g) {
+        std::uint32_t a;
+        std::uint32_t b;
+        std::memcpy(&a, above + 4 * g, 4);
+        std::memcpy(&b, below + 4 * g, 4);
+        // The rounding of chromaOfFineSum: half of the four samples' one.
+        std::int32_t u0 = 512, v0 = 512, u1 = 512, v1 = 512;
+        const std::uint32_t lumasAbove = groupSamples(a, u0, v0, u1, v1);
+        const std::uint32_t lumasBelow = groupSamples(b, u0, v0, u1, v1);
+        std::memcpy(lumaAbove + 4 * g, &lumasAbove, 4);
+        std::memcpy(lumaBelow + 4 * g, &lumasBelow, 4);
+        const auto us = static_cast<std::uint16_t>((u0 >> 10) | (u1 >> 10) << 8);
+        const auto vs = static_cast<std::uint16_t>((v0 >> 10) | (v1 >> 10) << 8);
+        std::memcpy(uRow + 2 * g, &us, 2);
+        std::memcpy(vRow + 2 * g, &vs, 2);
+    }
+}
+
+} // namespace
+
+// The common case in one pass over the frame: two rows of groups at a time give the luma of
+// their pixels and the colour samples that cover them.
 void FrameConverter::y4mFrame420(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out)
 {
     const std::size_t headerBytes = std::strlen(Y4mWriter::frameHeader);
@@ -122,38 +188,9 @@ void FrameConverter::y4mFrame420(const std::uint8_t* card, const Y4mWriter& writ
     const std::size_t width = width_;
     const std::size_t height = height_;
     const std::size_t chromaWidth = static_cast<std::size_t>(planes.chromaWidth);
-    // The palette turned so that the luma is the top byte and the colour parts lie below it:
-    // entries then add up to the colour sums as they are, the lumas carrying out of the word.
-    const std::uint64_t* const palette = lumaAbove_.data();
-    // Four luma samples go out as one word, the top byte of each entry in memory order.
-    auto lumaWord = [](const std::uint64_t* e) {
-        return static_cast<std::uint32_t>((e[0] >> 56) | ((e[1] >> 48) & 0xFF00) | ((e[2] >> 40) & 0xFF0000) |
-                                          ((e[3] >> 32) & 0xFF000000));
-    };
-    for (std::size_t y = 0; y < height; y += 2) {
-        const std::uint8_t* above = card + y * width;
-        const std::uint8_t* below = above + width;
-        std::uint8_t* lumaAbove = luma + y * width;
-        std::uint8_t* lumaBelow = lumaAbove + width;
-        std::uint8_t* u = uPlane + y / 2 * chromaWidth;
-        std::uint8_t* v = vPlane + y / 2 * chromaWidth;
-        for (std::size_t x = 0; x < width; x += 4, u += 2, v += 2) {
-            std::uint64_t a[4];
-            std::uint64_t b[4];
-            groupEntries(above + x, palette, a);
-            groupEntries(below + x, palette, b);
-            const std::uint32_t wordAbove = lumaWord(a);
-            const std::uint32_t wordBelow = lumaWord(b);
-            std::memcpy(lumaAbove + x, &wordAbove, 4);
-            std::memcpy(lumaBelow + x, &wordBelow, 4);
-            const std::uint64_t left = a[0] + a[1] + b[0] + b[1];
-            const std::uint64_t right = a[2] + a[3] + b[2] + b[3];
-            u[0] = chromaOfFineSum(left & 0xFFFFFF, 4);
-            v[0] = chromaOfFineSum((left >> 24) & 0xFFFFFF, 4);
-            u[1] = chromaOfFineSum(right & 0xFFFFFF, 4);
-            v[1] = chromaOfFineSum((right >> 24) & 0xFFFFFF, 4);
-        }
-    }
+    for (std::size_t y = 0; y < height; y += 2)
+        y4mRowPair(card + y * width, card + (y + 1) * width, width / 4, luma + y * width, luma + (y + 1) * width,
+                   uPlane + y / 2 * chromaWidth, vPlane + y / 2 * chromaWidth);
 }
 
 } // namespace zentavio::flm

@@ -26,6 +26,7 @@ public:
     void y4mFrame(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out);
 
 private:
+    const std::uint16_t* table565();
     void bitmapFile(const std::uint8_t* card, std::vector<std::uint8_t>& file);
     void y4mFrame420(const std::uint8_t* card, const Y4mWriter& writer, std::uint8_t* out);
 
@@ -39,7 +40,6 @@ private:
     // itself; the palette holds the Y4M samples of each code's 5-6-5 colour.
     std::vector<std::uint16_t> codeTable_;
     std::vector<std::uint64_t> palette_;
-    std::vector<std::uint64_t> lumaAbove_;
     std::vector<std::uint16_t> codes_;
     std::vector<std::uint8_t> rgb_;
 };

@@ -221,9 +221,11 @@ unsigned workerCount(unsigned most = 8)
     return std::clamp(std::thread::hardware_concurrency(), 1u, most);
 }
 
-unsigned batchFrames(std::uint64_t frameBytes, unsigned threads, std::uint64_t batchBytes = std::uint64_t{8} << 20)
+unsigned batchFrames(std::uint64_t frameBytes, unsigned threads, std::uint64_t batchBytes = std::uint64_t{8} << 20,
+                     unsigned leastForEachThread = 4)
 {
-    return static_cast<unsigned>(std::clamp<std::uint64_t>(batchBytes / std::max<std::uint64_t>(frameBytes, 1), threads * 4, 0xFFFF));
+    return static_cast<unsigned>(std::clamp<std::uint64_t>(batchBytes / std::max<std::uint64_t>(frameBytes, 1),
+                                                           threads * leastForEachThread, 0xFFFF));
 }
 
 int exportCommand(const Arguments& args)
@@ -389,8 +391,9 @@ int toY4mCommand(const Arguments& args)
     const unsigned threads = workerCount();
     const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
     const std::size_t recordBytes = static_cast<std::size_t>(writer.recordBytes());
-    // A batch is never larger than the movie, whose frames are all the buffers need to hold.
-    const unsigned batch = std::min(written, batchFrames(recordBytes, threads));
+    // A batch is never larger than the movie, whose frames are all the buffers need to hold. Small
+    // batches are written while their bytes are still in the processor's caches.
+    const unsigned batch = std::min(written, batchFrames(recordBytes, threads, std::uint64_t{2} << 20, 2));
     std::vector<std::uint8_t> records[2] = {std::vector<std::uint8_t>(batch * recordBytes),
                                             std::vector<std::uint8_t>(batch * recordBytes)};
     std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
@@ -440,7 +443,7 @@ int fromY4mCommand(const Arguments& args)
     FlmWriter writer;
     // Encoding is most of the work: every core that is there takes a share.
     const unsigned threads = workerCount(64);
-    const unsigned batch = batchFrames(format.frameBytes(), threads);
+    const unsigned batch = batchFrames(format.frameBytes(), threads, std::uint64_t{2} << 20, 2);
     std::vector<std::vector<std::uint8_t>> planes[2] = {std::vector<std::vector<std::uint8_t>>(batch),
                                                         std::vector<std::vector<std::uint8_t>>(batch)};
     std::vector<std::uint8_t> cards[2] = {std::vector<std::uint8_t>(batch * frameBytes),
