@@ -1,6 +1,6 @@
 #include "video/PixelEncoder.h"
 
-#include "video/RowLoop.h"
+#include "platform/kernel/RowLoop.h"
 
 #include <algorithm>
 #include <array>

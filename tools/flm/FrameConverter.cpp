@@ -7,7 +7,7 @@
 
 #include "movie/FrameExport.h"
 #include "video/ColorTable.h"
-#include "video/RowLoop.h"
+#include "platform/kernel/RowLoop.h"
 
 namespace zentavio::flm {
 

@@ -132,6 +132,22 @@ protected:
     }
 };
 
+// Whether a line of text fits a width. Its characters' own advances, which the font keeps, settle
+// most texts without shaping the whole line, which costs more than the rest of an update of the
+// recorder's counter; only a line near the width is measured whole.
+bool fitsWithin(const QFontMetrics& metrics, const QString& text, int width)
+{
+    int advances = 0;
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            return metrics.horizontalAdvance(text) <= width;
+        advances += metrics.horizontalAdvance(c);
+        if (advances > width)
+            return metrics.horizontalAdvance(text) <= width;
+    }
+    return true;
+}
+
 QColor toQColor(ColorRef colour)
 {
     return QColor(redOf(colour), greenOf(colour), blueOf(colour));
@@ -381,17 +397,21 @@ void ControlView::click()
         button_->click();
 }
 
-void ControlView::mirror()
+bool ControlView::mirror()
 {
     Control* c = control();
     if (!c)
-        return;
+        return false;
     if (mirroring_ && lines_) {
         // A model that changes the text while the field reports an edit is shown once the edit is over.
         QMetaObject::invokeMethod(&context_, [this] { mirror(); }, Qt::QueuedConnection);
-        return;
+        return false;
     }
     mirroring_ = true;
+    // What the widget shows: the text of a static control; a scroll bar knows itself what its
+    // range and value change in its look; other kinds count as changed every time.
+    bool changed = widget_->isEnabled() != c->enabled();
+    const QString textBefore = label_ ? label_->text() : QString();
     widget_->setEnabled(c->enabled());
     const QString name = withoutMnemonics(toQString(c->accessibleName()));
     if (widget_->accessibleName() != name)
@@ -425,11 +445,20 @@ void ControlView::mirror()
     case ControlKind::grayRect: break;
     }
     mirroring_ = false;
+    if (scrollBar_ && changed)
+        scrollBar_->changedWhole();
+    if (scrollBar_)
+        return scrollBar_->needsPaint();
+    if (kind_ == ControlKind::text)
+        return changed || label_->text() != textBefore;
+    return true;
 }
 
 void ControlView::paintNow()
 {
-    if (widget_ && widget_->isVisible() && widget_->updatesEnabled())
+    if (scrollBar_)
+        scrollBar_->paintChanged();
+    else if (widget_ && widget_->isVisible() && widget_->updatesEnabled())
         widget_->repaint();
 }
 
@@ -446,8 +475,9 @@ void ControlView::mirrorText()
     else
         label_->setText(shown);
     // A single line that does not fit shows whole when the pointer rests on it.
-    const bool cut = !label_->wordWrap() && label_->fontMetrics().horizontalAdvance(shown) > room;
-    label_->setToolTip(cut ? shown : QString());
+    const bool cut = !label_->wordWrap() && !fitsWithin(label_->fontMetrics(), shown, room);
+    if (label_->toolTip() != (cut ? shown : QString()))
+        label_->setToolTip(cut ? shown : QString());
 }
 
 void ControlView::mirrorEdit()

@@ -35,9 +35,11 @@ public:
     ControlKind kind() const { return kind_; }
     // Takes the keyboard focus (a mnemonic label hands it on to such a control).
     bool takesFocus() const;
-    void mirror();
+    // Shows the model's state; true when the widget looks different for it.
+    bool mirror();
     // Paints the widget at once, as the controls of old redrew themselves when their text was
-    // set: the program may go on working without returning to the event loop.
+    // set: the program may go on working without returning to the event loop. A scroll bar paints
+    // only what its last change made look different.
     void paintNow();
     // The control a mnemonic of this (static text) control moves the focus to.
     void setBuddy(QWidget* buddy);

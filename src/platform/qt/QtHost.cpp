@@ -267,10 +267,10 @@ void QtHost::controlChanged(Control& control)
         return; // a dialog's items change before it is shown, and it is built from them
     // Controls made or removed since the window was shown come and go with any change.
     views->sync(control.parent());
-    if (ControlView* view = views->find(control)) {
-        view->mirror();
-        // A control shows its new state at once, also inside a command that runs for long
-        // without returning to the event loop (a recording shows "RECORD" so).
+    // A control shows its new state at once, also inside a command that runs for long without
+    // returning to the event loop (a recording shows "RECORD" so); a change that looks the same
+    // (the same text, a thumb that stays on its pixel) paints nothing.
+    if (ControlView* view = views->find(control); view && view->mirror()) {
         view->paintNow();
         pushToWindowSystem();
     }

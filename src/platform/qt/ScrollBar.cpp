@@ -1,7 +1,12 @@
 #include "platform/qt/ScrollBar.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include "platform/qt/FocusFrame.h"
@@ -77,6 +82,47 @@ void ScrollBar::paintEvent(QPaintEvent* event)
     // The style draws a scroll bar alike with and without the keyboard.
     if (hasFocus())
         drawFocusFrame(*this, 1);
+    changed_ -= event->region();
+    if (event->region().contains(rect())) {
+        shownThumb_ = thumb();
+        shownAtEnd_ = value() == minimum() || value() == maximum();
+    }
+}
+
+QRect ScrollBar::thumb() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+}
+
+// A new value is painted only where it looks different: the thumb's old and new place, and the
+// whole bar when the value comes to or leaves an end, where the style may show an arrow greyed.
+// A movie's position moves the thumb by less than a pixel as often as not: then nothing is painted.
+void ScrollBar::sliderChange(SliderChange change)
+{
+    if (change != SliderValueChange) {
+        changed_ = rect();
+        QScrollBar::sliderChange(change);
+        return;
+    }
+    const QRect now = thumb();
+    const bool atEnd = value() == minimum() || value() == maximum();
+    if (now == shownThumb_ && atEnd == shownAtEnd_)
+        return;
+    // Styles draw a thumb's edge and shadow a little beyond its rectangle.
+    const int margin = std::max(4, height() / 4);
+    const QRect area = atEnd != shownAtEnd_ ? rect() : now.united(shownThumb_).adjusted(-margin, -margin, margin, margin) & rect();
+    shownThumb_ = now;
+    shownAtEnd_ = atEnd;
+    changed_ += area;
+    update(area);
+}
+
+void ScrollBar::paintChanged()
+{
+    if (!changed_.isEmpty() && isVisible() && updatesEnabled())
+        repaint(changed_);
 }
 
 void ScrollBar::wheelEvent(QWheelEvent* event)

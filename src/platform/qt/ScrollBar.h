@@ -19,6 +19,11 @@ public:
     ScrollBar(Qt::Orientation orientation, QWidget* parent, Scroll scroll);
     // Reports nothing more.
     void detach() { scroll_ = nullptr; }
+    // Paints at once what a change of the range or the value made look different, if anything.
+    void paintChanged();
+    bool needsPaint() const { return !changed_.isEmpty(); }
+    // All of it is to be painted again (it was enabled or disabled).
+    void changedWhole() { changed_ = rect(); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -26,12 +31,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void sliderChange(SliderChange change) override;
 
 private:
     void actionTriggered(int action);
     void report(ScrollAction action, int thumbPosition);
+    QRect thumb() const;
     Scroll scroll_;
     bool pressed_ = false;
+    // The thumb where it was last shown or asked to be, and whether the value stood at an end.
+    QRect shownThumb_;
+    bool shownAtEnd_ = false;
+    // What changes made look different and is not painted yet.
+    QRegion changed_;
 };
 
 } // namespace zentavio::platform

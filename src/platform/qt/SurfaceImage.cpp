@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/kernel/RowLoop.h"
+
 namespace zentavio::platform {
 namespace {
 
@@ -13,60 +15,145 @@ QRgb toQRgb(ColorRef colour)
     return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
 }
 
-// Every pixel value of a one- or two-byte format decoded once, when it is first met, so that
-// converting a row is a table read per pixel. The display's 16-bit layouts and its palette all go
-// this way. An entry of 0 is one not decoded yet: a decoded colour is opaque, never 0.
-std::vector<QRgb>& colourTable(const PixelFormat& format)
+// The two 16-bit layouts of the usual displays, turned into 32-bit pixels by their formula, each
+// component's top bits repeated below it as the display's decode does: a plain loop over the row
+// that the compiler makes vector code of.
+ZENTAVIO_ROW_LOOP void fromRgb565(const std::uint16_t* __restrict in, int n, QRgb* __restrict out)
+{
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t p = in[x];
+        out[x] = 0xFF000000u | (p & 0xF800) << 8 | (p & 0xE000) << 3 | (p & 0x07E0) << 5 | (p & 0x0600) >> 1 |
+                 (p & 0x001F) << 3 | (p & 0x001C) >> 2;
+    }
+}
+
+ZENTAVIO_ROW_LOOP void fromRgb555(const std::uint16_t* __restrict in, int n, QRgb* __restrict out)
+{
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t p = in[x];
+        out[x] = 0xFF000000u | (p & 0x7C00) << 9 | (p & 0x7000) << 4 | (p & 0x03E0) << 6 | (p & 0x0380) << 1 |
+                 (p & 0x001F) << 3 | (p & 0x001C) >> 2;
+    }
+}
+
+enum class Layout { rgb565, rgb555, table, decoded };
+
+Layout layoutOf(const PixelFormat& format)
+{
+    if (format.bitsPerPixel() == 16 && format.decode(0x07E0) == rgb(0, 255, 0))
+        return Layout::rgb565;
+    if ((format.bitsPerPixel() == 16 || format.bitsPerPixel() == 15) && format.decode(0x03E0) == rgb(0, 255, 0) &&
+        format.decode(0x7C00) == rgb(255, 0, 0))
+        return Layout::rgb555;
+    if (format.bitsPerPixel() >= 8 && format.bitsPerPixel() <= 16)
+        return Layout::table;
+    return Layout::decoded;
+}
+
+// Every pixel value of any other format of one or two bytes, decoded once, the first time such a
+// surface is shown: the palette of 256 colours and the layout that fails the green test.
+const std::vector<QRgb>& colourTable(const PixelFormat& format)
 {
     struct Cached {
         PixelFormat format;
         std::vector<QRgb> table;
     };
     static std::vector<Cached> cache;
-    for (Cached& c : cache)
+    for (const Cached& c : cache)
         if (c.format == format)
             return c.table;
-    cache.push_back({format, std::vector<QRgb>(std::size_t{1} << format.bitsPerPixel(), 0)});
+    std::vector<QRgb> table(std::size_t{1} << format.bitsPerPixel());
+    for (std::size_t value = 0; value < table.size(); ++value)
+        table[value] = toQRgb(format.decode(static_cast<std::uint32_t>(value)));
+    cache.push_back({format, std::move(table)});
     return cache.back().table;
 }
 
-QRgb colourOf(std::vector<QRgb>& table, const PixelFormat& format, std::size_t value)
+void convertRow(const Surface& surface, Layout layout, int y, int left, int right, QRgb* out)
 {
-    QRgb& colour = table[value];
-    if (colour == 0)
-        colour = toQRgb(format.decode(static_cast<std::uint32_t>(value)));
-    return colour;
+    const std::uint8_t* in = surface.row(y);
+    const int n = right - left;
+    switch (layout) {
+    case Layout::rgb565:
+    case Layout::rgb555: {
+        // The row's bytes as 16-bit pixels, a piece at a time.
+        std::uint16_t aligned[1024];
+        for (int x = 0; x < n; x += 1024) {
+            const int part = std::min(1024, n - x);
+            std::memcpy(aligned, in + 2 * (left + x), static_cast<std::size_t>(part) * 2);
+            (layout == Layout::rgb565 ? fromRgb565 : fromRgb555)(aligned, part, out + x);
+        }
+        break;
+    }
+    case Layout::table: {
+        const std::vector<QRgb>& table = colourTable(surface.format());
+        const std::size_t mask = table.size() - 1;
+        if (surface.format().bytesPerPixel() == 2) {
+            for (int x = left; x < right; ++x)
+                out[x - left] = table[static_cast<std::size_t>(in[2 * x] | in[2 * x + 1] << 8) & mask];
+        } else {
+            for (int x = left; x < right; ++x)
+                out[x - left] = table[in[x]];
+        }
+        break;
+    }
+    case Layout::decoded:
+        for (int x = left; x < right; ++x)
+            out[x - left] = toQRgb(surface.colorAt(x, y));
+        break;
+    }
 }
+
+// The format of the pictures shown, which is the one Qt paints windows in: drawn as they are,
+// they are copied, not converted. Every pixel is opaque.
+constexpr QImage::Format shownFormat = QImage::Format_RGB32;
 
 } // namespace
 
-Rect convertSurface(const Surface& surface, const Rect& area, QImage& image)
+Rect convertSurface(const Surface& surface, const Rect& area, QImage& image, std::vector<Rect>* changed)
 {
     Rect converted = area.intersected({0, 0, surface.width(), surface.height()});
-    if (image.width() != surface.width() || image.height() != surface.height() || image.format() != QImage::Format_RGB32) {
-        image = QImage(surface.width(), surface.height(), QImage::Format_RGB32);
+    bool whole = false;
+    if (image.width() != surface.width() || image.height() != surface.height() || image.format() != shownFormat) {
+        image = QImage(surface.width(), surface.height(), shownFormat);
         converted = {0, 0, surface.width(), surface.height()};
+        whole = true;
     }
+    if (changed)
+        changed->clear();
     if (converted.empty())
         return converted;
-    const PixelFormat& format = surface.format();
-    const int bytes = format.bitsPerPixel() <= 16 && format.bitsPerPixel() >= 8 ? format.bytesPerPixel() : 0;
-    std::vector<QRgb>* table = bytes ? &colourTable(format) : nullptr;
+    const Layout layout = layoutOf(surface.format());
+    std::vector<QRgb> row(static_cast<std::size_t>(converted.width()));
+    Rect band;
+    const auto endBand = [&] {
+        if (changed && !band.empty())
+            changed->push_back(band);
+        band = {};
+    };
     for (int y = converted.top; y < converted.bottom; ++y) {
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const std::uint8_t* in = surface.row(y);
-        if (bytes == 2) {
-            const std::size_t mask = table->size() - 1;
-            for (int x = converted.left; x < converted.right; ++x)
-                out[x] = colourOf(*table, format, static_cast<std::size_t>(in[2 * x] | in[2 * x + 1] << 8) & mask);
-        } else if (bytes == 1) {
-            for (int x = converted.left; x < converted.right; ++x)
-                out[x] = colourOf(*table, format, in[x]);
-        } else {
-            for (int x = converted.left; x < converted.right; ++x)
-                out[x] = toQRgb(surface.colorAt(x, y));
+        convertRow(surface, layout, y, converted.left, converted.right, row.data());
+        QRgb* shown = reinterpret_cast<QRgb*>(image.scanLine(y)) + converted.left;
+        // Only the pixels that change are copied, and the rows they lie in are told as bands.
+        int first = 0;
+        int last = converted.width();
+        if (!whole && std::memcmp(shown, row.data(), row.size() * sizeof(QRgb)) == 0) {
+            first = last;
+        } else if (!whole) {
+            while (first < last && shown[first] == row[static_cast<std::size_t>(first)])
+                ++first;
+            while (last > first && shown[last - 1] == row[static_cast<std::size_t>(last - 1)])
+                --last;
         }
+        if (first == last) {
+            endBand();
+            continue;
+        }
+        std::memcpy(shown + first, row.data() + first, static_cast<std::size_t>(last - first) * sizeof(QRgb));
+        const Rect changedRow{converted.left + first, y, converted.left + last, y + 1};
+        band = band.empty() ? changedRow : band.united(changedRow);
     }
+    endBand();
     return converted;
 }
 
@@ -74,8 +161,8 @@ Rect enlargeImage(const QImage& image, const Rect& area, int factor, QImage& enl
 {
     Rect copied = area.intersected({0, 0, image.width(), image.height()});
     const QSize size(image.width() * factor, image.height() * factor);
-    if (enlarged.size() != size || enlarged.format() != QImage::Format_RGB32) {
-        enlarged = QImage(size, QImage::Format_RGB32);
+    if (enlarged.size() != size || enlarged.format() != shownFormat) {
+        enlarged = QImage(size, shownFormat);
         copied = {0, 0, image.width(), image.height()};
     }
     if (copied.empty())

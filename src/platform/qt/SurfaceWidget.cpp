@@ -57,13 +57,19 @@ void SurfaceWidget::present(const Rect& area)
 {
     if (!window_ || !window_->surface())
         return;
-    Rect converted = convertSurface(*window_->surface(), area, image_);
-    if (scale_.factor > 1)
-        converted = enlargeImage(image_, converted, scale_.factor, enlarged_);
+    // Only the rows whose pixels changed are painted and sent to the window system, as one
+    // rectangle: through a clip of several, Qt blends the picture a span at a time instead of
+    // copying it.
+    convertSurface(*window_->surface(), area, image_, &changed_);
+    QRect changed;
+    for (const Rect& band : changed_) {
+        const Rect shown = scale_.factor > 1 ? enlargeImage(image_, band, scale_.factor, enlarged_) : band;
+        changed |= scale_.logicalRect(shown).adjusted(-1, -1, 1, 1);
+    }
     // On the screen at once: the program may be in the middle of a command that runs on
     // without returning to the event loop (a pressed button during a recording).
-    if (!converted.empty() && isVisible())
-        repaint(scale_.logicalRect(converted).adjusted(-1, -1, 1, 1));
+    if (!changed.isEmpty() && isVisible())
+        repaint(changed);
 }
 
 void SurfaceWidget::setScale(const SurfaceScale& scale)
@@ -80,8 +86,14 @@ void SurfaceWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     QImage& shown = scale_.factor > 1 ? enlarged_ : image_;
     // At the device pixel ratio the image's pixels are the screen's: Qt copies them one for one.
-    shown.setDevicePixelRatio(scale_.devicePixelRatio);
-    painter.drawImage(QPointF(0, 0), shown);
+    // Each part to be painted is drawn on its own.
+    const qreal ratio = scale_.devicePixelRatio;
+    shown.setDevicePixelRatio(ratio);
+    for (const QRect& r : event->region()) {
+        const QRect part = QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect() & shown.rect();
+        if (!part.isEmpty())
+            painter.drawImage(QPointF(part.topLeft()) / ratio, shown, part);
+    }
     // Until the program has painted a new size, what the surface does not cover stays plain.
     const QRegion uncovered = event->region() - QRegion(QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize()));
     for (const QRect& r : uncovered)

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 #include "platform/gdi/Types.h"
 #include "platform/qt/SurfaceScale.h"
 
@@ -45,6 +47,7 @@ private:
     Window* window_;
     SurfaceScale scale_;
     QImage image_;
+    std::vector<Rect> changed_;
     // The image with each pixel a factor x factor square, when the factor is above 1: what is
     // shown, at the device pixel ratio, so that Qt copies it to the screen without resampling.
     QImage enlarged_;

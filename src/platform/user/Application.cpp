@@ -80,15 +80,16 @@ bool Application::processWaiting()
 
 void Application::messageLoop()
 {
-    // The loop polls: with no message waiting it calls the idle hook and lets the backend wait
-    // briefly for input, never blocking until a message comes.
+    // The loop polls: with no message waiting it calls the idle hook and lets the backend wait for
+    // input until the next timer is due, at most a quarter of a second, never blocking until a
+    // message comes. A shorter wait only wakes the program without a message to handle.
     while (!ended_) {
         Message message;
         if (peekMessage(message)) {
             handle(message);
         } else {
             idleAction();
-            waitForMessages(20);
+            waitForMessages(250);
         }
     }
 }

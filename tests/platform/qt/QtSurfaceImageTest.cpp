@@ -57,20 +57,43 @@ TEST(QtSurfaceImageTest, EveryDisplayLayoutConvertsAsItsFormatDecodes)
     }
 }
 
-TEST(QtSurfaceImageTest, FiveSixFiveKeepsEveryValueApart)
+// Every value of the two usual displays' 16-bit layouts, which are converted by their formula
+// rather than by the format's decode, checked whole.
+TEST(QtSurfaceImageTest, TheUsualLayoutsKeepEveryValueApart)
 {
-    // Every 16-bit value, so that the conversion of the usual display is checked whole.
+    for (const DisplayMode mode : {DisplayMode::rgb565, DisplayMode::rgb555, DisplayMode::rgb555Bits15}) {
+        DisplayModeScope scope(mode);
+        Surface surface(256, 256, displayFormat());
+        const std::uint32_t values = mode == DisplayMode::rgb565 ? 0x10000 : 0x8000;
+        for (std::uint32_t v = 0; v < 0x10000; ++v)
+            surface.setPixel(static_cast<int>(v & 255), static_cast<int>(v >> 8), v % values);
+        QImage image;
+        convertSurface(surface, {0, 0, 256, 256}, image);
+        EXPECT_EQ(mismatches(surface, image, {0, 0, 256, 256}), 0) << displayModeName(mode);
+        EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
+        EXPECT_EQ(image.pixel(255, values / 256 - 1), qRgb(255, 255, 255)) << displayModeName(mode);
+    }
+}
+
+// A conversion tells which rows changed, as bands of rows around the changed columns; pixels
+// that are converted again unchanged are no change.
+TEST(QtSurfaceImageTest, OnlyChangedRowsAreToldAsChanged)
+{
     DisplayModeScope scope(DisplayMode::rgb565);
-    Surface surface(256, 256, displayFormat());
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            surface.setPixel(x, y, static_cast<std::uint32_t>(y << 8 | x));
+    Surface surface(40, 30, displayFormat());
+    surface.fill({0, 0, 40, 30}, 0x1234);
     QImage image;
-    convertSurface(surface, {0, 0, 256, 256}, image);
-    EXPECT_EQ(mismatches(surface, image, {0, 0, 256, 256}), 0);
-    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(image.pixel(255, 255), qRgb(255, 255, 255));
-    EXPECT_EQ(image.pixel(0, 0xF8), qRgb(255, 0, 0)); // 0xF800
+    std::vector<Rect> changed;
+    convertSurface(surface, {0, 0, 40, 30}, image, &changed);
+    EXPECT_EQ(changed, (std::vector<Rect>{{0, 0, 40, 30}})) << "a new image changes whole";
+    convertSurface(surface, {0, 0, 40, 30}, image, &changed);
+    EXPECT_TRUE(changed.empty());
+    surface.setPixel(5, 3, 0xFFFF);
+    surface.setPixel(9, 4, 0xFFFF);
+    surface.setPixel(30, 20, 0);
+    convertSurface(surface, {0, 0, 40, 30}, image, &changed);
+    EXPECT_EQ(changed, (std::vector<Rect>{{5, 3, 10, 5}, {30, 20, 31, 21}}));
+    EXPECT_EQ(mismatches(surface, image, {0, 0, 40, 30}), 0);
 }
 
 TEST(QtSurfaceImageTest, EnlargingMakesEachPixelASquareAndCopiesOnlyTheAreaNamed)

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWindow>
@@ -304,6 +305,73 @@ TEST_F(QtWindowTest, StaticTextAndScrollBarShowTheirModels)
     EXPECT_EQ(bar->maximum(), 50);
     EXPECT_EQ(bar->value(), 20);
     EXPECT_FALSE(bar->isEnabled());
+}
+
+// The regions Qt paints of one widget, as a frame of playback leaves them.
+class PaintedRegions : public QObject {
+public:
+    explicit PaintedRegions(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+// What a frame of playback changes is painted, and nothing else: a counter text that stays, a
+// thumb that stays on its pixel and a repainted picture of the same pixels paint nothing; a new
+// text, a moved thumb and changed pixels paint their own parts, and what the screen shows is
+// what the widgets painted whole would show.
+TEST_F(QtWindowTest, OnlyWhatLooksDifferentIsPainted)
+{
+    DemoWindow& w = makeWindow();
+    showAndPaint(w);
+    auto* counter = qobject_cast<QLabel*>(static_cast<QWidget*>(w.counter->native));
+    auto* bar = qobject_cast<QScrollBar*>(static_cast<QWidget*>(w.bar->native));
+    ASSERT_TRUE(counter && bar);
+    w.counter->setText("001/999");
+    w.bar->setRange(1, 999);
+    w.bar->setPosition(500);
+    host().processEvents(0);
+    const auto onScreen = [&](QWidget* widget) {
+        const QImage window = QGuiApplication::primaryScreen()->grabWindow(topOf(w).winId()).toImage();
+        return window.copy(QRect(widget->mapTo(&topOf(w), QPoint(0, 0)), widget->size())).convertToFormat(QImage::Format_RGB32);
+    };
+    PaintedRegions counterPaints(counter), barPaints(bar), surfacePaints(&surfaceOf(w));
+
+    w.counter->setText("001/999");
+    w.bar->setPosition(501); // 339 pixels for 999 values: the thumb stays on its pixel
+    w.invalidateRect(nullptr, false);
+    w.updateWindow();
+    host().processEvents(0);
+    EXPECT_TRUE(counterPaints.regions.empty());
+    EXPECT_TRUE(barPaints.regions.empty());
+    EXPECT_TRUE(surfacePaints.regions.empty()) << "the same pixels painted again";
+
+    w.counter->setText("002/999");
+    w.bar->setPosition(900);
+    {
+        auto dc = w.getDC();
+        for (int x = 40; x < 50; ++x)
+            dc->setPixel(x, 100, rgb(0, 0, 0));
+        w.releaseDC(std::move(dc));
+    }
+    EXPECT_EQ(counterPaints.regions.size(), 1u) << "painted at once";
+    ASSERT_EQ(barPaints.regions.size(), 1u);
+    EXPECT_LT(barPaints.regions[0].boundingRect().width(), bar->width()) << "the thumb's old and new place";
+    // The surface paints the changed row, and what lies under the counter's new text.
+    QRegion surfacePainted;
+    for (const QRegion& r : surfacePaints.regions)
+        surfacePainted += r;
+    EXPECT_TRUE(surfacePainted.contains(QRect(40, 100, 10, 1)));
+    EXPECT_TRUE((surfacePainted - QRegion(counter->geometry()) - QRegion(bar->geometry()) - QRegion(0, 99, 426, 3)).isEmpty());
+    host().processEvents(0);
+    EXPECT_EQ(onScreen(counter), counter->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(onScreen(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(QtWindowTest, ControlsMadeOrRemovedAfterCreationComeAndGo)
