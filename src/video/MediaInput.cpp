@@ -18,6 +18,7 @@ extern "C" {
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace zentavio {
@@ -131,6 +132,7 @@ MediaInput::~MediaInput()
     av_frame_free(&frame_);
     av_frame_free(&cropped_);
     av_frame_free(&between_);
+    av_frame_free(&rgb_);
     av_packet_free(&packet_);
     avcodec_free_context(&decoder_);
     avformat_close_input(&format_);
@@ -318,7 +320,8 @@ bool MediaInput::openDecoder(std::string& reason)
     frame_ = av_frame_alloc();
     cropped_ = av_frame_alloc();
     between_ = av_frame_alloc();
-    if (!packet_ || !frame_ || !cropped_ || !between_) {
+    rgb_ = av_frame_alloc();
+    if (!packet_ || !frame_ || !cropped_ || !between_ || !rgb_) {
         reason = mediaErrorText(AVERROR(ENOMEM));
         return false;
     }
@@ -467,9 +470,14 @@ bool MediaInput::fit(int width, int height, std::uint8_t* rgb, long stride)
     if ((!scaler_ || key != scalerKey_) && !makeScalers(key))
         return false;
     sws_scale(scaler_, cropped_->data, cropped_->linesize, 0, cropped_->height, between_->data, between_->linesize);
-    std::uint8_t* planes[4] = {rgb, nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(stride), 0, 0, 0};
-    sws_scale(converter_, between_->data, between_->linesize, 0, height, planes, strides);
+    // The scaler writes whole vectors, up to a row's alignment past its end, so the RGB picture
+    // goes into a picture of the libraries' own, padded as they need it, and from there into the
+    // caller's rows, which hold exactly `width` pixels.
+    sws_scale(converter_, between_->data, between_->linesize, 0, height, rgb_->data, rgb_->linesize);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgb + static_cast<std::ptrdiff_t>(y) * stride,
+                    rgb_->data[0] + static_cast<std::ptrdiff_t>(y) * rgb_->linesize[0], rowBytes);
     return true;
 }
 
@@ -485,13 +493,23 @@ bool MediaInput::makeScalers(const ScalerKey& key)
     between_->format = AV_PIX_FMT_YUV422P;
     between_->width = key.width;
     between_->height = key.height;
+    av_frame_unref(rgb_);
+    rgb_->format = AV_PIX_FMT_RGB24;
+    rgb_->width = key.width;
+    rgb_->height = key.height;
     const auto format = static_cast<AVPixelFormat>(key.format);
     const char* formatName = av_get_pix_fmt_name(format);
     const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
-    if (!description || av_frame_get_buffer(between_, 0) < 0) {
+    if (!description || av_frame_get_buffer(between_, 0) < 0 || av_frame_get_buffer(rgb_, 0) < 0) {
         problem_ = std::string("cannot convert pictures of pixel format ") + (formatName ? formatName : "unknown");
         return false;
     }
+    // The converter's vector code reads a few samples past a narrow row. They never reach a
+    // pixel that is kept, but they are read: they are made zeros rather than left as they come.
+    for (AVFrame* picture : {between_, rgb_})
+        for (AVBufferRef* buffer : picture->buf)
+            if (buffer)
+                std::memset(buffer->data, 0, buffer->size);
     // Samples of a colour picture in BT.601 with full range; those of a YUV picture as they are.
     const bool rgbSource = description->flags & AV_PIX_FMT_FLAG_RGB;
     const int space = rgbSource ? SWS_CS_ITU601 : key.space;

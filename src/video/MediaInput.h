@@ -125,6 +125,7 @@ private:
     SwsContext* scaler_ = nullptr;
     SwsContext* converter_ = nullptr;
     AVFrame* between_ = nullptr;
+    AVFrame* rgb_ = nullptr;
     // What the scalers were made for.
     struct ScalerKey {
         int sourceWidth, sourceHeight, format, width, height, space;

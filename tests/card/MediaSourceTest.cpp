@@ -173,6 +173,33 @@ TEST(MediaSource, FilesPlayAtTheirOwnRateAndLoop)
     EXPECT_FALSE(card.source().still());
 }
 
+// Pictures of any size, in the pixel formats decoders give, cover the card's whole picture: each
+// source of a plain colour shows that colour everywhere (within what the card's pixels keep).
+TEST(MediaSource, PicturesOfAnySizeCoverTheCardsPicture)
+{
+    Bytes plain(pictureBytes);
+    for (std::size_t at = 0; at < pictureBytes; at += 3) {
+        plain[at] = 0x30;
+        plain[at + 1] = 0x80;
+        plain[at + 2] = 0xC0;
+    }
+    const Bytes expected = throughTheCard(plain.data());
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{1, 1},     {3, 5},     {7, 401},   {17, 33},   {100, 75},  {127, 95},  {216, 287},
+                          {360, 289}, {383, 287}, {385, 289}, {400, 1},   {400, 399}, {1, 399},   {399, 3}};
+    for (const char* format : {"yuv420p", "rgb24"}) {
+        for (const Size s : sizes) {
+            SCOPED_TRACE(testing::Message() << s.width << "x" << s.height << " " << format);
+            MediaCard card("lavfi:color=c=0x3080C0:rate=25:size=64x64,scale=" + std::to_string(s.width) + ":" +
+                           std::to_string(s.height) + ",format=" + format);
+            ASSERT_TRUE(card.opened());
+            EXPECT_GE(psnr(shownColours(card.grab()), expected), 35.0);
+        }
+    }
+}
+
 // A pipe that a thread of the test fills: standard input (the test's process has it to itself),
 // or a named pipe.
 class FedPipe {

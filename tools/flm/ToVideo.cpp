@@ -166,6 +166,7 @@ struct Encoding {
     ~Encoding()
     {
         sws_freeContext(converter);
+        av_frame_free(&rgb);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&encoder);
@@ -177,6 +178,7 @@ struct Encoding {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* converter = nullptr;
+    AVFrame* rgb = nullptr; // the converter's input, padded as the libraries read it
 };
 
 // Copies a plane of `width` x `height` samples of `sampleBytes` each, rows without gaps, into
@@ -317,6 +319,14 @@ int toVideoCommand(const Arguments& args)
     if (const int code = av_frame_get_buffer(e.frame, 0); code < 0)
         return badFile(out, mediaErrorText(code));
     if (pixels != AV_PIX_FMT_YUV420P) {
+        e.rgb = av_frame_alloc();
+        if (!e.rgb)
+            return badFile(out, mediaErrorText(AVERROR(ENOMEM)));
+        e.rgb->format = AV_PIX_FMT_RGB24;
+        e.rgb->width = paddedWidth;
+        e.rgb->height = paddedHeight;
+        if (const int code = av_frame_get_buffer(e.rgb, 0); code < 0)
+            return badFile(out, mediaErrorText(code));
         e.converter = sws_getContext(paddedWidth, paddedHeight, AV_PIX_FMT_RGB24, paddedWidth, paddedHeight, pixels,
                                      SWS_POINT, nullptr, nullptr, nullptr);
         if (!e.converter)
@@ -351,7 +361,6 @@ int toVideoCommand(const Arguments& args)
     std::vector<std::uint8_t> card(std::size_t{h.frameWidth} * h.frameHeight);
     std::vector<std::uint8_t> record(static_cast<std::size_t>(y4m.recordBytes()));
     std::vector<std::uint8_t> rgb;
-    std::vector<std::uint8_t> paddedRgb(static_cast<std::size_t>(paddedWidth) * paddedHeight * 3);
     Progress progress(frames);
     for (unsigned n = 1; n <= frames; ++n) {
         reader.readFrame(static_cast<std::uint16_t>(n), card.data());
@@ -372,10 +381,8 @@ int toVideoCommand(const Arguments& args)
                       paddedHeight / 2);
         } else {
             converter.rgb(card.data(), rgb);
-            copyPlane(rgb.data(), width, height, paddedRgb.data(), paddedWidth * 3, paddedWidth, paddedHeight, 3);
-            const std::uint8_t* from[1] = {paddedRgb.data()};
-            const int fromStride[1] = {paddedWidth * 3};
-            sws_scale(e.converter, from, fromStride, 0, paddedHeight, e.frame->data, e.frame->linesize);
+            copyPlane(rgb.data(), width, height, e.rgb->data[0], e.rgb->linesize[0], paddedWidth, paddedHeight, 3);
+            sws_scale(e.converter, e.rgb->data, e.rgb->linesize, 0, paddedHeight, e.frame->data, e.frame->linesize);
         }
         e.frame->pts = n - 1;
         if (const int code = encode(e.frame); code < 0)

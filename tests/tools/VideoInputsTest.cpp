@@ -1,0 +1,89 @@
+// from-video and to-video on the videos people have: pictures of every shape.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "VideoTools.h"
+
+namespace zentavio {
+namespace {
+
+using namespace test;
+
+// The scaler writes whole vectors, past the end of rows whose width is not a multiple of 16
+// pixels: every width the tool makes, each with the height of a 16:9 picture at that width.
+TEST(FromVideo, EveryWidthTheToolMakesFitsItsFrames)
+{
+    for (int width = 8; width <= 384; width += 8) {
+        SCOPED_TRACE(testing::Message() << "fitted width " << width);
+        TempDir dir;
+        const ProgramRun run = tool({"from-video", "lavfi:testsrc2=size=640x360:rate=25:duration=0.12", dir / "m.flm",
+                                     "--size", std::to_string(width) + "x288"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Movie movie = readMovie(dir / "m.flm");
+        EXPECT_EQ(movie.width, width);
+        EXPECT_EQ(movie.height, std::lround(width * 9 / 16.0));
+        EXPECT_EQ(movie.frames, 3);
+    }
+}
+
+// The shapes of ordinary portrait and 5:4 videos, of very tall ones and of odd sizes.
+TEST(FromVideo, PicturesOfEveryShapeFitIntoTheirFrames)
+{
+    TempDir dir;
+    struct Case {
+        std::string video;
+        int width, height;
+    };
+    const Case cases[] = {
+        {makeVideo(dir, "portrait.mp4", "testsrc2=size=480x640:rate=25:duration=0.2"), 216, 288},
+        {"lavfi:testsrc2=size=640x512:rate=25:duration=0.12", 360, 288},
+        {"lavfi:testsrc2=size=16x960:rate=25:duration=0.12", 8, 288},
+        {"lavfi:testsrc2=size=401x299:rate=25:duration=0.12", 384, 286},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.video);
+        const ProgramRun run = tool({"from-video", "-y", c.video, dir / "m.flm"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const Movie movie = readMovie(dir / "m.flm");
+        EXPECT_EQ(movie.width, c.width);
+        EXPECT_EQ(movie.height, c.height);
+        EXPECT_GE(movie.frames, 3);
+    }
+}
+
+// Both ways to the encoder's pictures, the planes copied straight and the RGB conversion, with
+// sizes that are no multiple of the libraries' vectors.
+TEST(ToVideo, OddSizesGoThroughEveryWayToTheEncoder)
+{
+    TempDir dir;
+    struct Size {
+        std::uint16_t width, height;
+    };
+    for (const Size size : {Size{8, 1}, Size{21, 13}, Size{200, 151}, Size{384, 288}}) {
+        writeBytes(dir / "movie.flm",
+                   flmFile(flmFields(size.width, size.height, 3), patternData(std::size_t{size.width} * size.height * 3)));
+        struct Way {
+            const char* video;
+            std::vector<std::string> options;
+            bool subsampled; // an odd side gets one more row or column
+        };
+        for (const Way& way : {Way{"out.mp4", {}, true}, Way{"out.mkv", {"--codec", "libx264rgb"}, false}}) {
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << way.video);
+            std::vector<std::string> args = {"to-video", "-y", dir / "movie.flm", dir / way.video};
+            args.insert(args.end(), way.options.begin(), way.options.end());
+            const ProgramRun run = tool(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            auto found = probe(dir / way.video);
+            const int even = way.subsampled ? 1 : 0;
+            EXPECT_EQ(found["width"], std::to_string((size.width + even) & ~even));
+            EXPECT_EQ(found["height"], std::to_string((size.height + even) & ~even));
+            EXPECT_EQ(found["nb_read_frames"], "3");
+        }
+    }
+}
+
+} // namespace
+} // namespace zentavio
