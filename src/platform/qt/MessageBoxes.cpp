@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -37,6 +38,21 @@ protected:
         at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - width())));
         at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - height())));
         move(at);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // A button's letter chooses it at once, as a click does (Qt's box would show the button
+        // pressed for a moment first), so that a key typed straight after it reaches the owner.
+        if (!(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+            for (QAbstractButton* button : buttons()) {
+                const QKeySequence shortcut = button->shortcut();
+                if (!shortcut.isEmpty() && shortcut[0].key() == event->key()) {
+                    button->click();
+                    return;
+                }
+            }
+        }
+        ModalWindow::keyPressEvent(event);
     }
 };
 

@@ -696,6 +696,7 @@ TEST_F(QtRecorder, KeysTypedAsADialogOrBoxClosesReachItsOwner)
         {"Movie information, Esc", cmMovieInfo, key(Qt::Key_Escape)},
         {"the quit question, No", p::cmExit,
          [](QWidget& box) { qobject_cast<QMessageBox*>(&box)->button(QMessageBox::No)->click(); }},
+        {"the quit question, N", p::cmExit, key(Qt::Key_N)},
         {"Open, Esc", cmOpen, key(Qt::Key_Escape), false},
     };
     for (const Case& c : cases) {
