@@ -260,13 +260,26 @@ TEST_F(AccessibleTree, EveryDialogInBothLanguages)
         ASSERT_TRUE(recorder.choose(c.item));
         const Node dialog = recorder.windowNamed(c.dialog);
         ASSERT_TRUE(dialog);
+        const std::vector<std::string> shown = rows(dialog, controlRoles);
         std::vector<std::string> expected = c.rows;
-        for (std::string& r : expected)
-            if (r == "label \"$MOVIE\"")
-                r = "label \"" + recorder.home / "film.flm" + "\"";
-            else if (r == "combo box \"$FOLDER\"")
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            std::string& r = expected[i];
+            if (r == "label \"$MOVIE\"") {
+                // The whole path, or where it does not fit (the temporary folder's path is as
+                // long as the machine makes it) its beginning, "…" and the file's name, with
+                // the whole path as the description.
+                const std::string path = recorder.home / "film.flm";
+                r = "label \"" + path + "\"";
+                const std::string tail = "…/film.flm\" (" + path + ")";
+                if (i < shown.size() && shown[i].size() > tail.size() && shown[i].rfind("label \"", 0) == 0 &&
+                    shown[i].compare(shown[i].size() - tail.size(), tail.size(), tail) == 0 &&
+                    path.rfind(shown[i].substr(7, shown[i].size() - tail.size() - 7), 0) == 0)
+                    r = shown[i];
+            } else if (r == "combo box \"$FOLDER\"") {
                 r = "combo box \"" + std::filesystem::current_path().string() + "\"";
-        EXPECT_EQ(rows(dialog, controlRoles), expected);
+            }
+        }
+        EXPECT_EQ(shown, expected);
         ASSERT_TRUE(dialog.findNamed("push button", c.close).doAction("Press"));
         EXPECT_TRUE(recorder.windowGone(c.dialog));
     }

@@ -117,8 +117,9 @@ left=$(cd "$root" && find . -not -type d -not -path './var/lib/dpkg/*')
 [ -z "$left" ] || fail "removing the packages leaves $left"
 
 # Lintian's errors fail the check, and so do its hardening tags and sections a stripped program
-# should not keep; every other tag is shown.
-lintian --pedantic --display-info --tag-display-limit 0 "$core" "$video" >"$scratch/lintian" 2>&1
+# should not keep; every other tag is shown. It leaves a file of its own in its temporary folder,
+# which is the scratch folder here.
+TMPDIR="$scratch" lintian --pedantic --display-info --tag-display-limit 0 "$core" "$video" >"$scratch/lintian" 2>&1
 verdict=$?
 grep -v "running with root privileges" "$scratch/lintian"
 [ "$verdict" -eq 0 ] || fail "lintian reports errors"
