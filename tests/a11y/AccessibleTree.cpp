@@ -148,17 +148,16 @@ AccessibilitySession& AccessibilitySession::get()
 
 AccessibilitySession::AccessibilitySession()
 {
-    // A display far above those that people and scripts choose by hand, one that no other server
-    // holds; the low ones may belong to servers that come and go, and take their sockets along.
-    std::string number;
-    for (int tries = 0; tries < 50 && number.empty(); ++tries) {
-        const std::string candidate = std::to_string(300 + (::getpid() * 7 + tries * 13) % 600);
-        x_ = ChildProcess({XVFB_PROGRAM, ":" + candidate, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        const std::string socket = "/tmp/.X11-unix/X" + candidate;
-        waitUntil([&] { return !x_.running() || ::access(socket.c_str(), F_OK) == 0; }, after(30));
-        if (x_.running())
-            number = candidate;
-    }
+    // The server chooses a free display number itself and writes it into the pipe once it takes
+    // connections: other tests, and other people's, start servers at the same time.
+    int displayPipe[2];
+    if (::pipe(displayPipe) != 0)
+        return;
+    x_ = ChildProcess({XVFB_PROGRAM, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+                      displayPipe[1], 3);
+    ::close(displayPipe[1]);
+    const std::string number = readLine(displayPipe[0], after(30));
+    ::close(displayPipe[0]);
     int busPipe[2];
     if (::pipe(busPipe) != 0)
         return;
