@@ -1,4 +1,4 @@
-#include "a11y/AccessibleTree.h"
+#include "e2e/AccessibleTree.h"
 
 #include <atspi/atspi.h>
 #include <dbus/dbus.h>
@@ -12,22 +12,8 @@
 #include <thread>
 #include <utility>
 
-namespace zentavio::test {
+namespace zentavio::e2e {
 namespace {
-
-// A line that a child writes to a pipe when it is ready (a display number, a bus address).
-std::string readLine(int fd, Deadline deadline)
-{
-    std::string line;
-    char c = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const ssize_t got = ::read(fd, &c, 1);
-        if (got <= 0 || c == '\n')
-            break;
-        line += c;
-    }
-    return line;
-}
 
 std::string text(gchar* owned)
 {
@@ -53,22 +39,22 @@ bool nameOwned(const char* name)
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
-                           int output, int outputFd)
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
 {
     std::vector<std::string> words = argv;
     std::vector<char*> args;
     for (std::string& w : words)
         args.push_back(w.data());
     args.push_back(nullptr);
+    std::vector<std::string> entries = environment;
+    std::vector<char*> env;
+    for (std::string& e : entries)
+        env.push_back(e.data());
+    env.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
         ::setpgid(0, 0);
-        for (const auto& [key, value] : environment)
-            ::setenv(key.c_str(), value.c_str(), 1);
-        if (output >= 0 && output != outputFd)
-            ::dup2(output, outputFd);
-        ::execvp(args[0], args.data());
+        ::execve(args[0], args.data(), env.data());
         ::_exit(127);
     }
 }
@@ -127,7 +113,7 @@ Deadline after(double seconds)
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-bool waitUntil(const std::function<bool()>& done, Deadline deadline)
+bool waitForTree(const std::function<bool()>& done, Deadline deadline)
 {
     for (;;) {
         while (g_main_context_iteration(nullptr, FALSE)) {
@@ -146,34 +132,24 @@ AccessibilitySession& AccessibilitySession::get()
     return session;
 }
 
-AccessibilitySession::AccessibilitySession()
+AccessibilitySession::AccessibilitySession() : desktop_(std::make_unique<Desktop>())
 {
-    // The server chooses a free display number itself and writes it into the pipe once it takes
-    // connections: other tests, and other people's, start servers at the same time.
-    int displayPipe[2];
-    if (::pipe(displayPipe) != 0)
+    if (!desktop_->error().empty() || desktop_->sessionBus().empty()) {
+        error_ = desktop_->error();
         return;
-    x_ = ChildProcess({XVFB_PROGRAM, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-                      displayPipe[1], 3);
-    ::close(displayPipe[1]);
-    const std::string number = readLine(displayPipe[0], after(30));
-    ::close(displayPipe[0]);
-    int busPipe[2];
-    if (::pipe(busPipe) != 0)
-        return;
-    bus_ = ChildProcess({"dbus-daemon", "--session", "--nofork", "--print-address=3"}, {}, busPipe[1], 3);
-    ::close(busPipe[1]);
-    busAddress_ = readLine(busPipe[0], after(30));
-    ::close(busPipe[0]);
-    if (number.empty() || busAddress_.empty())
-        return;
-    display_ = ":" + number;
-    ::setenv("DISPLAY", display_.c_str(), 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.c_str(), 1);
-    launcher_ = ChildProcess({AT_SPI_BUS_LAUNCHER, "--launch-immediately"});
-    if (!waitUntil([] { return nameOwned("org.a11y.Bus"); }, after(30)))
-        return;
-    ready_ = atspi_init() >= 0;
+    }
+    // The reader of this process speaks to the desktop's buses, as the programs on it do.
+    for (const std::string& entry : desktop_->environment()) {
+        const std::size_t equals = entry.find('=');
+        const std::string name = entry.substr(0, equals);
+        if (name == "DISPLAY" || name == "DBUS_SESSION_BUS_ADDRESS")
+            ::setenv(name.c_str(), entry.c_str() + equals + 1, 1);
+    }
+    launcher_ = ChildProcess({AT_SPI_BUS_LAUNCHER, "--launch-immediately"}, desktop_->environment());
+    if (!waitForTree([] { return nameOwned("org.a11y.Bus"); }, after(patience)))
+        error_ = "at-spi-bus-launcher took no accessibility bus";
+    else if (atspi_init() < 0)
+        error_ = "libatspi could not join the accessibility bus";
 }
 
 Node::Node(AtspiAccessible* object) : object_(object) {}
@@ -343,13 +319,13 @@ Node Node::findNamed(const std::string& role, const std::string& name) const
     return find([&](const Node& n) { return n.role() == role && n.name() == name; });
 }
 
-Node applicationOf(ChildProcess& process, Deadline deadline)
+Node applicationOf(Program& program, Deadline deadline)
 {
     Node found;
-    const pid_t pid = process.pid();
-    waitUntil(
+    const pid_t pid = program.pid();
+    waitForTree(
         [&] {
-            if (!process.running())
+            if (program.exitStatus())
                 return true;
             AtspiAccessible* desktop = atspi_get_desktop(0);
             const Node top(desktop);
@@ -432,4 +408,4 @@ bool EventLog::heard(const std::string& sourceName, int detail) const
                        [&](const Heard& h) { return h.source == sourceName && (detail < 0 || h.detail == detail); });
 }
 
-} // namespace zentavio::test
+} // namespace zentavio::e2e

@@ -1,33 +1,35 @@
 #pragma once
 
-// The real program as a screen reader meets it: a private X server, a private D-Bus session with
-// the accessibility bus, the program started on them, and its tree read through AT-SPI (libatspi).
-// Every wait is for something to happen, bounded by a deadline that only a broken run reaches.
+// The recorder as a screen reader meets it: a desktop of the test program's own with a private
+// D-Bus session and the accessibility bus on it (at-spi-bus-launcher), and the tree of a program
+// on that desktop read through AT-SPI (libatspi). Every wait is for something to happen, bounded
+// by a deadline that only a broken run reaches.
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 typedef struct _AtspiAccessible AtspiAccessible;
 
-namespace zentavio::test {
+#include "e2e/Desktop.h"
 
-// A child process in a process group of its own, ended with that group.
+namespace zentavio::e2e {
+
+// A child process in a process group of its own, ended with that group: the accessibility bus's
+// launcher, which starts the bus as a child of its own.
 class ChildProcess {
 public:
     ChildProcess() = default;
-    // Starts `argv` with `environment` added to this process's; `output`, when not -1, becomes
-    // the file descriptor the program has as `outputFd`.
-    ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {},
-                 int output = -1, int outputFd = 1);
+    // Starts `argv` with `environment` ("NAME=value") as its whole environment.
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
     ~ChildProcess();
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&& other) noexcept;
-    pid_t pid() const { return pid_; }
     bool running();
     void stop();
 
@@ -35,23 +37,20 @@ private:
     pid_t pid_ = -1;
 };
 
-// The X server, the session bus and the accessibility bus, started once for the test program;
-// their addresses are in this process's environment from then on.
+// A desktop with its session bus and the accessibility bus, started once for the test program,
+// whose tree reader (libatspi) speaks to them from then on.
 class AccessibilitySession {
 public:
     static AccessibilitySession& get();
-    const std::string& display() const { return display_; }
-    const std::string& busAddress() const { return busAddress_; }
-    bool ready() const { return ready_; }
+    Desktop& desktop() { return *desktop_; }
+    // Empty when the session stands; otherwise why it does not.
+    const std::string& error() const { return error_; }
 
 private:
     AccessibilitySession();
-    ChildProcess x_;
-    ChildProcess bus_;
+    std::unique_ptr<Desktop> desktop_;
     ChildProcess launcher_;
-    std::string display_;
-    std::string busAddress_;
-    bool ready_ = false;
+    std::string error_;
 };
 
 using Deadline = std::chrono::steady_clock::time_point;
@@ -59,7 +58,7 @@ Deadline after(double seconds);
 
 // Waits until `done` holds or the deadline passes; returns whether it held. Events of the
 // accessibility bus are handled meanwhile.
-bool waitUntil(const std::function<bool()>& done, Deadline deadline);
+bool waitForTree(const std::function<bool()>& done, Deadline deadline);
 
 // One object of the tree. It keeps a reference of its own.
 class Node {
@@ -96,9 +95,9 @@ private:
     AtspiAccessible* object_ = nullptr;
 };
 
-// The application of the process, once it is on the accessibility bus; none when the process
+// The application of the program, once it is on the accessibility bus; none when the program
 // ends first.
-Node applicationOf(ChildProcess& process, Deadline deadline);
+Node applicationOf(Program& program, Deadline deadline);
 
 // A row of a tree table: role, "name", the description in parentheses when there is one, then
 // "pressed", "checked" and "greyed" where they hold.
@@ -132,4 +131,4 @@ private:
     std::vector<Heard> heard_;
 };
 
-} // namespace zentavio::test
+} // namespace zentavio::e2e

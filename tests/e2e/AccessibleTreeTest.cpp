@@ -1,19 +1,19 @@
-// The recorder as a screen reader reads it: the real program on a private X server and a private
-// D-Bus session with the accessibility bus, its tree read through AT-SPI as tables of role, name
-// and state, for the main window and every dialog, in both languages.
+// The recorder as a screen reader reads it: the real program on a desktop of its own with the
+// accessibility bus, its tree read through AT-SPI as tables of role, name and state, for the main
+// window and every dialog, in both languages.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "a11y/AccessibleTree.h"
+#include "e2e/AccessibleTree.h"
 #include "support/TestFiles.h"
 
-namespace zentavio::test {
+namespace zentavio::e2e {
 namespace {
 
 // The recorder started on the session, with a movie of 5 black frames of 160 x 120 when asked.
@@ -22,56 +22,50 @@ public:
     Recorder(const std::string& language, bool withMovie)
     {
         std::ofstream(home / "win.ini") << "[intl]\nsLanguage=" << language << "\n";
-        std::vector<std::string> argv = {ZENTAVIO_PROGRAM};
+        std::vector<std::string> arguments;
         if (withMovie) {
-            writeBytes(home / "film.flm", flmFile(flmFields(160, 120, 5), Bytes(160 * 120 * 5, 0)));
-            argv.push_back(home / "film.flm");
+            test::writeBytes(home / "film.flm", test::flmFile(test::flmFields(160, 120, 5), test::Bytes(160 * 120 * 5, 0)));
+            arguments.push_back(home / "film.flm");
         }
         // In the sanitizer build: xkbcommon hands strndup a length beyond the end of a string it
         // ends earlier, which strndup never reads but the strict string checks count.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string sanitizer = std::string(asan ? asan : "") + ":strict_string_checks=0";
-        process = ChildProcess(argv, {{"ASAN_OPTIONS", sanitizer},
-                                      {"HOME", home.path()},
-                                      {"XDG_CONFIG_HOME", home / "config"},
-                                      {"XDG_RUNTIME_DIR", home.path()},
-                                      {"WININI", home / "win.ini"},
-                                      {"QT_QPA_PLATFORM", "xcb"},
-                                      {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
-        application = applicationOf(process, after(60));
-        waitUntil(
+        program.emplace(AccessibilitySession::get().desktop(), ZENTAVIO_PROGRAM, arguments, home.path(),
+                        std::vector<std::string>{"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":strict_string_checks=0",
+                                                 "WININI=" + home / "win.ini", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"});
+        application = applicationOf(*program, after(patience));
+        waitForTree(
             [&] {
                 window = application.find([](const Node& n) { return n.role() == "frame"; });
                 return window || !application;
             },
-            after(60));
+            after(patience));
     }
-    ~Recorder() { process.stop(); }
 
     // The application's window of that name, once it is there.
     Node windowNamed(const std::string& name)
     {
         Node found;
-        waitUntil(
+        waitForTree(
             [&] {
                 for (const Node& w : application.children())
                     if (w.name() == name)
                         found = w;
                 return static_cast<bool>(found);
             },
-            after(60));
+            after(patience));
         return found;
     }
     bool windowGone(const std::string& name)
     {
-        return waitUntil(
+        return waitForTree(
             [&] {
                 for (const Node& w : application.children())
                     if (w.name() == name)
                         return false;
                 return true;
             },
-            after(60));
+            after(patience));
     }
     // Chooses a menu item through its action, as a screen reader's user would.
     bool choose(const std::string& item)
@@ -80,8 +74,8 @@ public:
         return entry && entry.doAction("Press");
     }
 
-    TempDir home;
-    ChildProcess process;
+    test::TempDir home;
+    std::optional<Program> program;
     Node application;
     Node window;
 };
@@ -90,8 +84,8 @@ class AccessibleTree : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!AccessibilitySession::get().ready())
-            GTEST_FAIL() << "no X server, session bus or accessibility bus could be started";
+        if (const std::string& error = AccessibilitySession::get().error(); !error.empty())
+            GTEST_FAIL() << error;
     }
 };
 
@@ -164,15 +158,15 @@ TEST_F(AccessibleTree, AScreenReaderHearsTheButtonsAndTheCounter)
     ASSERT_TRUE(recorder.window);
     const Node view = recorder.window.findNamed("push button", "VIEW");
     ASSERT_TRUE(view.doAction("Press"));
-    EXPECT_TRUE(waitUntil([&] { return names.heard("VIEWING"); }, after(60))) << "the counter says VIEWING";
-    EXPECT_TRUE(waitUntil([&] { return pressed.heard("VIEW", 1); }, after(60))) << pressed.all();
+    EXPECT_TRUE(waitForTree([&] { return names.heard("VIEWING"); }, after(patience))) << "the counter says VIEWING";
+    EXPECT_TRUE(waitForTree([&] { return pressed.heard("VIEW", 1); }, after(patience))) << pressed.all();
     EXPECT_EQ(row(view), "push button \"VIEW\" pressed checked");
     EXPECT_EQ(row(recorder.window.find([](const Node& n) { return n.role() == "image"; })),
               "image \"Picture\" (The card's live picture, 160 x 120)");
 
     ASSERT_TRUE(recorder.window.findNamed("push button", "STOP").doAction("Press"));
-    EXPECT_TRUE(waitUntil([&] { return pressed.heard("VIEW", 0); }, after(60)));
-    EXPECT_TRUE(waitUntil([&] { return names.heard("001/005"); }, after(60))) << "the movie's frame again";
+    EXPECT_TRUE(waitForTree([&] { return pressed.heard("VIEW", 0); }, after(patience)));
+    EXPECT_TRUE(waitForTree([&] { return names.heard("001/005"); }, after(patience))) << "the movie's frame again";
 }
 
 TEST_F(AccessibleTree, EveryDialogInBothLanguages)
@@ -230,7 +224,8 @@ TEST_F(AccessibleTree, EveryDialogInBothLanguages)
           "label \"Versionen unter 1.0 in der Entwicklung\""},
          "OKay"},
         {"enu", "About...", "Zentavio", {"push button \"OKay\"", "image \"\"", "label \"Zentavio v1.0 Jun 09 1993\""}, "OKay"},
-        // Qt's own file dialog, with the template's labels; it opens in the program's folder.
+        // Qt's own file dialog, with the template's labels; it opens in the folder the program
+        // was started in.
         {"deu", "Öffnen...", "Datei öffnen",
          {"label \"Pfad:\"", "combo box \"$FOLDER\"", "push button \"Zurück\" (Zurück) greyed",
           "push button \"Vorwärts\" (Vor) greyed",
@@ -276,7 +271,7 @@ TEST_F(AccessibleTree, EveryDialogInBothLanguages)
                     path.rfind(shown[i].substr(7, shown[i].size() - tail.size() - 7), 0) == 0)
                     r = shown[i];
             } else if (r == "combo box \"$FOLDER\"") {
-                r = "combo box \"" + std::filesystem::current_path().string() + "\"";
+                r = "combo box \"" + recorder.home.path() + "\"";
             }
         }
         EXPECT_EQ(shown, expected);
@@ -286,4 +281,4 @@ TEST_F(AccessibleTree, EveryDialogInBothLanguages)
 }
 
 } // namespace
-} // namespace zentavio::test
+} // namespace zentavio::e2e
