@@ -15,11 +15,13 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace zentavio {
 namespace {
@@ -358,33 +360,61 @@ MediaInput::Read MediaInput::read()
                 time_ = micros - origin_;
             }
             havePicture_ = true;
-            badPackets_ = 0;
+            failuresInARow_ = 0;
             return Read::picture;
         }
         if (code == AVERROR_EOF)
             return Read::end;
-        if (code != AVERROR(EAGAIN))
-            return fail("cannot decode its video", code);
+        if (code != AVERROR(EAGAIN)) {
+            if (!skipDamage(code))
+                return Read::failed;
+            continue;
+        }
         if (draining_)
             return Read::end;
         code = av_read_frame(format_, packet_);
-        if (code == AVERROR_EOF) {
+        if (code == AVERROR(EAGAIN) && !interrupted_) {
+            // A device that has no picture ready yet.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (code < 0 && (interrupted_ || code == AVERROR_EXIT))
+            return fail("cannot read it", code);
+        if (code < 0) {
+            // The end, or a source that cannot be read any further: the pictures the decoder
+            // still holds come first.
+            if (code != AVERROR_EOF)
+                brokenOff_ = mediaErrorText(code);
             avcodec_send_packet(decoder_, nullptr);
             draining_ = true;
             continue;
         }
-        if (code < 0)
-            return fail("cannot read it", code);
         if (packet_->stream_index != streamIndex_) {
             av_packet_unref(packet_);
             continue;
         }
         code = avcodec_send_packet(decoder_, packet_);
         av_packet_unref(packet_);
-        // A damaged packet costs its picture; a stream of nothing but damage ends the video.
-        if (code < 0 && code != AVERROR(EAGAIN) && ++badPackets_ > 250)
-            return fail("cannot decode its video", code);
+        if (code < 0 && code != AVERROR(EAGAIN) && !skipDamage(code))
+            return Read::failed;
     }
+}
+
+bool MediaInput::skipDamage(int code)
+{
+    if (interrupted_) {
+        fail("cannot decode its video", code);
+        return false;
+    }
+    ++lostPictures_;
+    // Damage before any picture, and nothing else for long: this is no video that can be decoded.
+    if (!havePicture_ && ++failuresInARow_ > 250) {
+        fail("cannot decode its video", code);
+        return false;
+    }
+    // What the decoder logged of the damage is not the reason of anything that follows.
+    loggedError.clear();
+    return true;
 }
 
 int MediaInput::width() const
@@ -546,6 +576,7 @@ bool MediaInput::seek(std::int64_t micros)
     }
     avcodec_flush_buffers(decoder_);
     draining_ = false;
+    brokenOff_.clear();
     return true;
 }
 

@@ -58,8 +58,16 @@ public:
     bool stream() const { return isStream_; }
 
     enum class Read { picture, end, failed };
-    // Decodes the next picture. `failed` leaves the reason in problem().
+    // Decodes the next picture. A picture that cannot be decoded (a damaged packet) is left out
+    // and counted, and reading goes on, as FFmpeg's own tools go on; a source that cannot be read
+    // any further ends there, with brokenOff() saying why. `failed` leaves the reason in
+    // problem(): an interrupt, or a source that gives nothing but damage before its first picture.
     Read read();
+    // Pictures left out so far because they could not be decoded.
+    std::uint64_t lostPictures() const { return lostPictures_; }
+    // Why the source ended before its end, after the pictures read up to there; empty when it
+    // was read to its end.
+    const std::string& brokenOff() const { return brokenOff_; }
 
     // The last picture's time in microseconds from the start of the stream.
     std::int64_t time() const { return time_; }
@@ -143,7 +151,10 @@ private:
     int rateDenominator_ = 0;
     std::int64_t origin_ = INT64_MIN; // the stream time of time 0, in microseconds
     std::int64_t time_ = 0;
-    int badPackets_ = 0;
+    int failuresInARow_ = 0;
+    std::uint64_t lostPictures_ = 0;
+    std::string brokenOff_;
+    bool skipDamage(int code);
 
     // Standard input and named pipes are read through a buffer of our own, so that interrupt()
     // can wake a read that waits on a pipe. The wake pipe is made with the input, before anything

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <sstream>
 #include <thread>
 
 namespace zentavio {
@@ -197,6 +198,49 @@ TEST(MediaSource, PicturesOfAnySizeCoverTheCardsPicture)
             ASSERT_TRUE(card.opened());
             EXPECT_GE(psnr(shownColours(card.grab()), expected), 35.0);
         }
+    }
+}
+
+// A damaged picture in a file is left out: the card goes on with the next good one and starts the
+// file again at its end, as it does with a sound file.
+TEST(MediaSource, ADamagedFileGoesOnAndLoops)
+{
+    TempDir dir;
+    // Every picture a key picture, so that the damage stays in its own.
+    const std::string clip = dir / "clip.mp4";
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=384x288:rate=10", "-frames:v", "10", "-c:v", "libx264",
+                         "-pix_fmt", "yuv420p", "-g", "1", "-y", clip})
+                  .status,
+              0);
+    const std::vector<Bytes> throughCard =
+        allThroughTheCard(referenceFrames(dir, {"-i", clip}, "scale=384:288:flags=area", 10));
+    // Picture 3's packet, all but its first bytes, overwritten: ffmpeg decodes the other nine.
+    const test::ProgramRun packets = test::runProgram(
+        FFPROBE_PROGRAM, {"-v", "error", "-show_entries", "packet=pos,size", "-of", "csv=p=0", clip});
+    std::istringstream lines(packets.out);
+    std::string line;
+    for (int k = 0; k <= 3; ++k)
+        std::getline(lines, line);
+    const std::size_t comma = line.find(',');
+    ASSERT_NE(comma, std::string::npos) << packets.out;
+    const std::size_t at = std::stoul(line.substr(comma + 1));
+    const std::size_t size = std::stoul(line.substr(0, comma));
+    Bytes bytes = test::readBytes(clip);
+    ASSERT_LE(at + size, bytes.size());
+    std::fill(bytes.begin() + static_cast<long>(at + 4), bytes.begin() + static_cast<long>(at + size), 0xFF);
+    test::writeBytes(dir / "damaged.mp4", bytes);
+
+    MediaCard card(dir / "damaged.mp4");
+    ASSERT_TRUE(card.opened());
+    // Sync period j shows the picture of 0.04 j seconds, the one before it where that is the
+    // damaged one, and the clip starts again after 25 periods.
+    for (int j = 0; j < 35; ++j) {
+        int expected = (j % 25) * 4 / 10;
+        if (expected == 3)
+            expected = 2;
+        const auto [picture, quality] = bestMatch(card.grab(), throughCard);
+        EXPECT_EQ(picture, expected) << "sync period " << j;
+        EXPECT_GE(quality, 32.0) << "sync period " << j;
     }
 }
 

@@ -1,8 +1,9 @@
-// from-video and to-video on the videos people have: pictures of every shape.
+// from-video and to-video on the videos people have: pictures of every shape, damaged files.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "VideoTools.h"
 
@@ -52,6 +53,72 @@ TEST(FromVideo, PicturesOfEveryShapeFitIntoTheirFrames)
         EXPECT_EQ(movie.height, c.height);
         EXPECT_GE(movie.frames, 3);
     }
+}
+
+// Damaged videos keep every picture ffmpeg decodes from them: fixtures cut short and overwritten
+// with noise at several points, in each container. A cut MP4 whose index was at its end holds
+// nothing that can be found, for ffmpeg as for the tool.
+TEST(FromVideo, DamagedVideosKeepThePicturesFfmpegDecodes)
+{
+    TempDir dir;
+    const std::string clean = "testsrc2=size=160x120:rate=25:duration=2";
+    struct Container {
+        const char* name;
+        std::vector<std::string> encoding;
+    };
+    const Container containers[] = {
+        {"faststart.mp4", {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart"}},
+        {"plain.mp4", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+        {"clip.mkv", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+        {"clip.webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8"}},
+    };
+    struct Damage {
+        const char* name;
+        double at;          // where, as a share of the file
+        std::size_t noise;  // bytes of noise written there; 0: the file is cut there
+    };
+    const Damage damages[] = {
+        {"lacks its last byte", 1, 0},      {"cut to 90 %", 0.9, 0},          {"cut to 50 %", 0.5, 0},
+        {"cut to 25 %", 0.25, 0},          {"noise at 30 %", 0.3, 500},       {"noise at 60 %", 0.6, 500},
+        {"noise at 95 %", 0.95, 500},
+    };
+    for (const Container& c : containers) {
+        std::vector<std::string> args = {"-f", "lavfi", "-i", clean};
+        args.insert(args.end(), c.encoding.begin(), c.encoding.end());
+        args.insert(args.end(), {"-y", dir / c.name});
+        ASSERT_EQ(runFfmpeg(args).status, 0) << c.name;
+        const Bytes whole = readBytes(dir / c.name);
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(c.name) + ", " + d.name);
+            Bytes bytes = whole;
+            const auto at = static_cast<std::size_t>(static_cast<double>(bytes.size()) * d.at);
+            if (d.noise == 0) {
+                bytes.resize(d.at < 1 ? at : bytes.size() - 1);
+            } else {
+                std::mt19937 noise(static_cast<unsigned>(at));
+                for (std::size_t i = at; i < std::min(bytes.size(), at + d.noise); ++i)
+                    bytes[i] = static_cast<std::uint8_t>(noise());
+            }
+            const std::string damaged = dir / (std::string("damaged.") + c.name);
+            writeBytes(damaged, bytes);
+            const int decoded = framesFfmpegDecodes(damaged);
+            const ProgramRun run = tool({"from-video", "-y", damaged, dir / "m.flm", "--size", "64x48"});
+            if (decoded == 0) {
+                EXPECT_EQ(run.status, 1) << run.err;
+                continue;
+            }
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(readMovie(dir / "m.flm").frames, decoded);
+        }
+    }
+    // The tool says what it left out.
+    Bytes bytes = readBytes(dir / "faststart.mp4");
+    bytes.pop_back();
+    writeBytes(dir / "short.mp4", bytes);
+    const ProgramRun run = tool({"from-video", "-y", dir / "short.mp4", dir / "m.flm", "--size", "64x48"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "zentavio-flm: " + dir / "short.mp4" +
+                           ": 1 picture could not be decoded; the movie goes on without it\n");
 }
 
 // Both ways to the encoder's pictures, the planes copied straight and the RGB conversion, with

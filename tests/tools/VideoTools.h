@@ -80,4 +80,17 @@ inline std::map<std::string, std::string> probe(const std::string& path)
     return values;
 }
 
+// The pictures ffmpeg's command line decodes from a video, every one as it comes: what it gets
+// past damage is what the tool should get too. 0 for a file it cannot open.
+inline int framesFfmpegDecodes(const std::string& path)
+{
+    const ProgramRun run = runProgram(FFMPEG_PROGRAM, {"-v", "quiet", "-nostdin", "-i", path, "-map", "0:v:0",
+                                                       "-fps_mode", "passthrough", "-f", "framecrc", "-"});
+    int frames = 0;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        frames += line.rfind("0,", 0) == 0;
+    return frames;
+}
+
 } // namespace zentavio::test

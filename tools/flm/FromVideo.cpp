@@ -80,6 +80,19 @@ bool parseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
+std::string pluralOf(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A time of the video in seconds: "1.72 s".
+std::string secondsText(std::int64_t micros)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(micros) / 1e6);
+    return text;
+}
+
 } // namespace
 
 int fromVideoCommand(const Arguments& args)
@@ -119,9 +132,16 @@ int fromVideoCommand(const Arguments& args)
     }
     if (read == MediaInput::Read::failed && !stopRequested)
         return badFile(inName, input->problem());
-    if (read != MediaInput::Read::picture)
-        return badFile(inName, start > 0 ? "the video ends before its start at " + args.value("--start")
-                                         : std::string("the video has no picture"));
+    if (read != MediaInput::Read::picture) {
+        std::string reason = start > 0 ? "the video ends before its start at " + args.value("--start")
+                                       : std::string("the video has no picture");
+        if (input->lostPictures() > 0)
+            reason += " that can be decoded (" + pluralOf(input->lostPictures(), "picture is", "pictures are") +
+                      " damaged)";
+        if (!input->brokenOff().empty())
+            reason += ": " + input->brokenOff();
+        return badFile(inName, reason);
+    }
 
     // The picture's aspect as shown, fitted into the box; the width in whole groups of 8.
     const double aspect = input->displayWidth() / input->height();
@@ -230,6 +250,12 @@ int fromVideoCommand(const Arguments& args)
     progress.clear();
     if (full && most == fitting)
         complain(inName, "only the first " + std::to_string(most) + " frames fit into an FLM movie; the rest is left out");
+    if (const std::uint64_t lost = input->lostPictures(); lost > 0)
+        complain(inName, pluralOf(lost, "picture", "pictures") + " could not be decoded; the movie goes on without " +
+                             (lost == 1 ? "it" : "them"));
+    if (!input->brokenOff().empty() && !full)
+        complain(inName, "cannot be read beyond its picture at " + secondsText(last) + " (" + input->brokenOff() +
+                             "); the movie ends there");
 
     // The length in hundredths of a second: the frames' own span, or the count at the rate.
     std::int64_t length = resampled ? av_rescale(static_cast<std::int64_t>(frames) * 100, rate.den, rate.num)
