@@ -2,6 +2,7 @@
 
 #include "video/MediaInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -110,7 +111,8 @@ void MediaSource::decode(std::int64_t firstTime)
         // A file starts again at its end; a single picture simply stays, as does the last
         // picture of a stream that ends or breaks off.
         if (read == MediaInput::Read::end && input_->seekable() && pictures > 1 && input_->seek(0)) {
-            offset += last + input_->framePeriod() - firstTime;
+            offset = std::clamp(offset + (last + input_->framePeriod() - firstTime), -MediaInput::timeLimit,
+                                MediaInput::timeLimit);
             pictures = 0;
             continue;
         }

@@ -66,6 +66,33 @@ int scalerColourSpace(AVColorSpace space)
     }
 }
 
+std::int64_t limitedTime(std::int64_t micros)
+{
+    return std::clamp(micros, -MediaInput::timeLimit, MediaInput::timeLimit);
+}
+
+// A span of `units` of `base` in microseconds, rounded to the nearest, and held within the time
+// limit: whole units of `base.den` and the rest apart, so that no product overflows.
+std::int64_t microsOf(std::int64_t units, AVRational base)
+{
+    if (base.num <= 0 || base.den <= 0)
+        base = AV_TIME_BASE_Q;
+    const std::int64_t perWhole = std::int64_t{base.num} * AV_TIME_BASE;
+    std::int64_t micros = 0;
+    if (__builtin_mul_overflow(units / base.den, perWhole, &micros))
+        return units < 0 ? -MediaInput::timeLimit : MediaInput::timeLimit;
+    return limitedTime(limitedTime(micros) + av_rescale_rnd(units % base.den, perWhole, base.den, AV_ROUND_NEAR_INF));
+}
+
+// `micros` in `base`, rounded down; the largest or smallest timestamp where it does not fit.
+std::int64_t unitsOf(std::int64_t micros, AVRational base)
+{
+    const std::int64_t units = av_rescale_q_rnd(micros, AV_TIME_BASE_Q, base, AV_ROUND_DOWN);
+    if (units == INT64_MIN && micros > 0)
+        return INT64_MAX;
+    return units;
+}
+
 bool fullRangeFormat(int format)
 {
     return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
@@ -336,29 +363,13 @@ MediaInput::Read MediaInput::fail(const std::string& what, int code)
     return Read::failed;
 }
 
-std::int64_t MediaInput::originOfStream() const
-{
-    if (origin_ != INT64_MIN)
-        return origin_;
-    return !live_ && format_->start_time != AV_NOPTS_VALUE ? format_->start_time : 0;
-}
-
 MediaInput::Read MediaInput::read()
 {
     loggedError.clear();
     for (;;) {
         int code = avcodec_receive_frame(decoder_, frame_);
         if (code == 0) {
-            const std::int64_t stamp = frame_->best_effort_timestamp;
-            if (stamp == AV_NOPTS_VALUE) {
-                time_ = havePicture_ ? time_ + framePeriod() : 0;
-            } else {
-                const std::int64_t micros = av_rescale_q(stamp, stream_->time_base, AV_TIME_BASE_Q);
-                // A file counts from its start; a device from its first picture.
-                if (origin_ == INT64_MIN)
-                    origin_ = !live_ && format_->start_time != AV_NOPTS_VALUE ? format_->start_time : micros;
-                time_ = micros - origin_;
-            }
+            takeTime();
             havePicture_ = true;
             failuresInARow_ = 0;
             return Read::picture;
@@ -417,6 +428,27 @@ bool MediaInput::skipDamage(int code)
     return true;
 }
 
+void MediaInput::takeTime()
+{
+    const std::int64_t stamp = frame_->best_effort_timestamp;
+    std::int64_t time = 0;
+    if (stamp == AV_NOPTS_VALUE) {
+        time = following_ ? std::min(time_ + framePeriod(), timeLimit) : resumeTime_;
+    } else {
+        // A file counts from the start of its video; a device from its first picture. The time
+        // from there is taken in the stream's own units, where it cannot overflow unnoticed.
+        if (!haveOrigin_) {
+            origin_ = !live_ && stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : stamp;
+            haveOrigin_ = true;
+        }
+        std::int64_t units = 0;
+        time = __builtin_sub_overflow(stamp, origin_, &units) ? (stamp < origin_ ? -timeLimit : timeLimit)
+                                                             : microsOf(units, stream_->time_base);
+    }
+    time_ = time;
+    following_ = true;
+}
+
 int MediaInput::width() const
 {
     return havePicture_ ? frame_->width : decoder_->width;
@@ -441,17 +473,18 @@ double MediaInput::displayWidth() const
 
 std::int64_t MediaInput::framePeriod() const
 {
+    constexpr std::int64_t hour = std::int64_t{3600} * AV_TIME_BASE;
     if (rateNumerator_ > 0 && rateDenominator_ > 0)
-        return av_rescale(AV_TIME_BASE, rateDenominator_, rateNumerator_);
+        return std::clamp<std::int64_t>(av_rescale(AV_TIME_BASE, rateDenominator_, rateNumerator_), 1, hour);
     return 40000;
 }
 
 std::int64_t MediaInput::duration() const
 {
     if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
-        return format_->duration;
+        return std::min(format_->duration, timeLimit);
     if (stream_->duration != AV_NOPTS_VALUE && stream_->duration > 0)
-        return av_rescale_q(stream_->duration, stream_->time_base, AV_TIME_BASE_Q);
+        return microsOf(stream_->duration, stream_->time_base);
     return -1;
 }
 
@@ -565,11 +598,15 @@ bool MediaInput::seek(std::int64_t micros)
 {
     if (!seekable_)
         return false;
-    const std::int64_t target = originOfStream() + std::max<std::int64_t>(micros, 0);
+    micros = std::clamp<std::int64_t>(micros, 0, timeLimit);
+    const std::int64_t origin = haveOrigin_ ? origin_ : stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(origin, unitsOf(micros, stream_->time_base), &target))
+        target = INT64_MAX;
     // The start may be reached at a key picture after it; any other point at one before it.
-    int code = avformat_seek_file(format_, -1, INT64_MIN, target, micros <= 0 ? INT64_MAX : target, 0);
+    int code = avformat_seek_file(format_, streamIndex_, INT64_MIN, target, micros <= 0 ? INT64_MAX : target, 0);
     if (code < 0)
-        code = av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD);
+        code = av_seek_frame(format_, streamIndex_, target, AVSEEK_FLAG_BACKWARD);
     if (code < 0) {
         problem_ = "cannot go back: " + mediaErrorText(code);
         return false;
@@ -577,6 +614,9 @@ bool MediaInput::seek(std::int64_t micros)
     avcodec_flush_buffers(decoder_);
     draining_ = false;
     brokenOff_.clear();
+    // The picture reached is taken at its own time; one without a time at the time sought.
+    following_ = false;
+    resumeTime_ = micros;
     return true;
 }
 

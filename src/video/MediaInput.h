@@ -69,8 +69,11 @@ public:
     // was read to its end.
     const std::string& brokenOff() const { return brokenOff_; }
 
-    // The last picture's time in microseconds from the start of the stream.
+    // The last picture's time in microseconds from the start of the stream; a picture without a
+    // timestamp follows the one before it by a frame period. Times stay within +-timeLimit, so
+    // that sums of a few of them cannot overflow.
     std::int64_t time() const { return time_; }
+    static constexpr std::int64_t timeLimit = std::int64_t{1} << 61;
     // Size of the last picture (of the stream before the first one), and its width as shown,
     // with the pixels' aspect ratio applied.
     int width() const;
@@ -95,7 +98,8 @@ public:
     // Frames a second as the stream states them; 0 / 0 when it does not.
     int rateNumerator() const { return rateNumerator_; }
     int rateDenominator() const { return rateDenominator_; }
-    // Microseconds from one picture to the next at the stated rate (40,000 without one).
+    // Microseconds from one picture to the next at the stated rate (40,000 without one), at
+    // most an hour.
     std::int64_t framePeriod() const;
     // The whole stream's length in microseconds; -1 when unknown.
     std::int64_t duration() const;
@@ -115,7 +119,6 @@ private:
     bool openInput(std::string& reason);
     bool openDecoder(std::string& reason);
     Read fail(const std::string& what, int code);
-    std::int64_t originOfStream() const;
     static int interruptCallback(void* opaque);
     static int readInput(void* opaque, std::uint8_t* buffer, int size);
     static std::int64_t seekInput(void* opaque, std::int64_t offset, int whence);
@@ -149,8 +152,12 @@ private:
     bool havePicture_ = false;
     int rateNumerator_ = 0;
     int rateDenominator_ = 0;
-    std::int64_t origin_ = INT64_MIN; // the stream time of time 0, in microseconds
+    bool haveOrigin_ = false;
+    std::int64_t origin_ = 0;    // the timestamp of time 0, in the stream's units
     std::int64_t time_ = 0;
+    bool following_ = false;     // the last picture came before this one, with no seek between
+    std::int64_t resumeTime_ = 0; // of a picture without a timestamp after a seek
+    void takeTime();
     int failuresInARow_ = 0;
     std::uint64_t lostPictures_ = 0;
     std::string brokenOff_;

@@ -1,4 +1,5 @@
-// from-video and to-video on the videos people have: pictures of every shape, damaged files.
+// from-video and to-video on the videos people have: pictures of every shape, damaged files,
+// timestamps at the ends of their range.
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,43 @@ TEST(FromVideo, DamagedVideosKeepThePicturesFfmpegDecodes)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "zentavio-flm: " + dir / "short.mp4" +
                            ": 1 picture could not be decoded; the movie goes on without it\n");
+}
+
+// Timestamps near either end of their 64-bit range, in the container's units and in
+// microseconds, and pictures without any: a second of 25 pictures stays a second of 25 frames.
+TEST(FromVideo, TimestampsAtTheEndsOfTheirRangeKeepTheVideosPace)
+{
+    TempDir dir;
+    const std::string second = "testsrc2=size=64x48:rate=25:duration=1";
+    auto shifted = [&](const char* name, const char* offset) {
+        const ProgramRun made = runFfmpeg({"-f", "lavfi", "-i", second, "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                           "-output_ts_offset", offset, "-y", dir / name});
+        EXPECT_EQ(made.status, 0) << made.err;
+        return dir / name;
+    };
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", second, "-c:v", "libx264", "-y", dir / "stamps.h264"}).status, 0);
+    const std::string videos[] = {
+        shifted("late.mkv", "9223372036854"),
+        shifted("late.mp4", "9223372036854"),
+        "lavfi:" + second + ",settb=1/1000,setpts=PTS+9223372036854000",
+        "lavfi:" + second + ",settb=1/1000,setpts=PTS-9223372036855000",
+        "lavfi:" + second + ",settb=1/1000000,setpts=PTS+9223372036853775807",
+        "lavfi:" + second + ",settb=1/1000000,setpts=PTS-9223372036853775807",
+        dir / "stamps.h264", // a raw stream: no picture has a timestamp
+    };
+    for (const std::string& video : videos) {
+        for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--rate", "25"}}) {
+            SCOPED_TRACE(video + (options.empty() ? "" : " --rate 25"));
+            std::vector<std::string> args = {"from-video", "-y", video, dir / "m.flm", "--size", "64x48"};
+            args.insert(args.end(), options.begin(), options.end());
+            const ProgramRun run = tool(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            const Movie movie = readMovie(dir / "m.flm");
+            EXPECT_EQ(movie.frames, 25);
+            EXPECT_EQ(movie.length, 100u);
+        }
+    }
 }
 
 // Both ways to the encoder's pictures, the planes copied straight and the RGB conversion, with

@@ -111,6 +111,7 @@ int fromVideoCommand(const Arguments& args)
     std::int64_t start = 0;
     if (args.has("--start") && (av_parse_time(&start, args.value("--start").c_str(), 1) < 0 || start < 0))
         return usageError("from-video", "--start needs a time: seconds, or [HH:]MM:SS[.m]");
+    start = std::min(start, MediaInput::timeLimit);
     unsigned long mostFrames = 0xFFFF;
     if (args.has("--frames") && (mostFrames = parseCount(args.value("--frames"), 0xFFFF)) == 0)
         return usageError("from-video", "--frames needs a count from 1 to 65535");
@@ -205,9 +206,12 @@ int fromVideoCommand(const Arguments& args)
     };
     // With a rate, frame k of the movie shows the last picture at or before start + k / R.
     const std::int64_t first = std::max(start, input->time());
+    const std::int64_t slotBase = resampled ? start : first;
     auto slotTime = [&](std::uint64_t k) {
-        return (resampled ? start : first) + av_rescale(static_cast<std::int64_t>(k), AV_TIME_BASE * std::int64_t{rate.den},
-                                                        std::max(rate.num, 1));
+        const std::int64_t after = av_rescale(static_cast<std::int64_t>(k), AV_TIME_BASE * std::int64_t{rate.den},
+                                              std::max(rate.num, 1));
+        // A rate so slow that the time overflows puts the frame past every picture.
+        return after < 0 ? MediaInput::timeLimit : slotBase + std::min(after, MediaInput::timeLimit);
     };
     std::int64_t last = input->time();
     bool haveCurrent = false;
@@ -260,6 +264,8 @@ int fromVideoCommand(const Arguments& args)
     // The length in hundredths of a second: the frames' own span, or the count at the rate.
     std::int64_t length = resampled ? av_rescale(static_cast<std::int64_t>(frames) * 100, rate.den, rate.num)
                                     : (std::max(last + input->framePeriod() - first, std::int64_t{0}) + 5000) / 10000;
+    if (length < 0) // beyond what the rescaling holds
+        length = 0xFFFFFFFF;
     writer.writtenHeader().movieLength =
         static_cast<std::uint32_t>(std::clamp<std::int64_t>(length, frames > 0 ? 1 : 0, 0xFFFFFFFF));
     const FlmStatus committed = writer.commit();
