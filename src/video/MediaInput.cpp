@@ -431,9 +431,10 @@ bool MediaInput::skipDamage(int code)
 void MediaInput::takeTime()
 {
     const std::int64_t stamp = frame_->best_effort_timestamp;
+    const std::int64_t period = framePeriod();
     std::int64_t time = 0;
     if (stamp == AV_NOPTS_VALUE) {
-        time = following_ ? std::min(time_ + framePeriod(), timeLimit) : resumeTime_;
+        time = following_ ? std::min(time_ + period, timeLimit) : resumeTime_;
     } else {
         // A file counts from the start of its video; a device from its first picture. The time
         // from there is taken in the stream's own units, where it cannot overflow unnoticed.
@@ -442,11 +443,29 @@ void MediaInput::takeTime()
             haveOrigin_ = true;
         }
         std::int64_t units = 0;
-        time = __builtin_sub_overflow(stamp, origin_, &units) ? (stamp < origin_ ? -timeLimit : timeLimit)
-                                                             : microsOf(units, stream_->time_base);
+        const std::int64_t stream = __builtin_sub_overflow(stamp, origin_, &units)
+                                        ? (stamp < origin_ ? -timeLimit : timeLimit)
+                                        : microsOf(units, stream_->time_base);
+        if (!following_)
+            shift_ = 0;
+        time = limitedTime(stream + shift_);
+        const std::int64_t limit = breakLimit();
+        if (following_ && (time - time_ > limit || time - time_ < -period)) {
+            // A jump far beyond the pictures' own pace, or back: the stream goes on right after
+            // the picture before, rather than holding that picture for the time between or
+            // showing the pictures after it on top of those before.
+            time = std::min(time_ + period, timeLimit);
+            shift_ = time - stream;
+            ++breaks_;
+        }
     }
     time_ = time;
     following_ = true;
+}
+
+std::int64_t MediaInput::breakLimit() const
+{
+    return std::max<std::int64_t>(10 * std::int64_t{AV_TIME_BASE}, 100 * framePeriod());
 }
 
 int MediaInput::width() const

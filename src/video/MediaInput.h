@@ -69,11 +69,17 @@ public:
     // was read to its end.
     const std::string& brokenOff() const { return brokenOff_; }
 
-    // The last picture's time in microseconds from the start of the stream; a picture without a
-    // timestamp follows the one before it by a frame period. Times stay within +-timeLimit, so
-    // that sums of a few of them cannot overflow.
+    // The last picture's time in microseconds from the start of the stream, on one continuous
+    // time line: a picture without a timestamp follows the one before it by a frame period, and
+    // so does one whose timestamp breaks the time line (breaks() counts them): a step forward
+    // beyond breakLimit(), or back by more than a frame period. Times stay within +-timeLimit,
+    // so that sums of a few of them cannot overflow.
     std::int64_t time() const { return time_; }
     static constexpr std::int64_t timeLimit = std::int64_t{1} << 61;
+    std::uint64_t breaks() const { return breaks_; }
+    // Ten seconds, as FFmpeg takes a jump in the timestamps for a break, or 100 frame periods of
+    // a slow stream: a pause shorter than that is the video's own.
+    std::int64_t breakLimit() const;
     // Size of the last picture (of the stream before the first one), and its width as shown,
     // with the pixels' aspect ratio applied.
     int width() const;
@@ -155,11 +161,13 @@ private:
     bool haveOrigin_ = false;
     std::int64_t origin_ = 0;    // the timestamp of time 0, in the stream's units
     std::int64_t time_ = 0;
+    std::int64_t shift_ = 0;     // added to the stream's times since the last break
     bool following_ = false;     // the last picture came before this one, with no seek between
     std::int64_t resumeTime_ = 0; // of a picture without a timestamp after a seek
     void takeTime();
     int failuresInARow_ = 0;
     std::uint64_t lostPictures_ = 0;
+    std::uint64_t breaks_ = 0;
     std::string brokenOff_;
     bool skipDamage(int code);
 

@@ -755,7 +755,11 @@ TEST_F(FlmToolFixture, AFullDiskLeavesNoHalfWrittenOutput)
         replacing.push_back("--overwrite");
         const ProgramRun run = tool(replacing, limited);
         EXPECT_EQ(run.status, 1) << args[0] << " (-1: killed by a signal)";
-        EXPECT_NE(run.err.find(kept + ": File too large"), std::string::npos) << run.err;
+        // from-video knows the size of its movie before it begins it, and refuses it at once.
+        const std::string reason = args[0] == "from-video" ? ": needs 74.3 KB (1 frame of 384 x 192), more than the "
+                                                             "file-size limit of 512 bytes allows"
+                                                           : ": File too large";
+        EXPECT_NE(run.err.find(kept + reason), std::string::npos) << run.err;
         EXPECT_EQ(readBytes(kept), (Bytes{7, 7, 7}));
         EXPECT_EQ(dir.names(),
                   (std::set<std::string>{"movie.flm", "noise.flm", "in.y4m", std::filesystem::path(kept).filename()}));

@@ -1,11 +1,12 @@
 // from-video and to-video on the videos people have: pictures of every shape, damaged files,
-// timestamps at the ends of their range.
+// timestamps at the ends of their range or with jumps, and outputs that do not fit.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
+#include "Room.h"
 #include "VideoTools.h"
 
 namespace zentavio {
@@ -157,6 +158,103 @@ TEST(FromVideo, TimestampsAtTheEndsOfTheirRangeKeepTheVideosPace)
             EXPECT_EQ(movie.length, 100u);
         }
     }
+}
+
+// A jump in the timestamps far beyond the pictures' pace is a break, not time to hold a picture
+// for: a small file does not become hours of one frame. A pause of a few seconds is the video's
+// own and stays.
+TEST(FromVideo, AJumpInTheTimestampsIsABreakAndAPauseStays)
+{
+    TempDir dir;
+    auto jumping = [&](const char* name, const char* shift) {
+        const ProgramRun made = runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=2", "-vf",
+                                           std::string("setpts=PTS+if(gte(N\\,25)\\,") + shift + "/TB\\,0)", "-c:v",
+                                           "libx264", "-pix_fmt", "yuv420p", "-fps_mode", "passthrough", "-y", dir / name});
+        EXPECT_EQ(made.status, 0) << made.err;
+        return dir / name;
+    };
+    const std::string jumpNote =
+        ": its timestamps jump at 1 place; the picture after a jump follows the one before it\n";
+    struct Case {
+        std::string video;
+        std::vector<std::string> options;
+        int frames;
+        std::uint32_t length;
+        bool told;
+    };
+    const std::string hourLater = jumping("hour.mkv", "3600");
+    const std::string paused = jumping("pause.mkv", "5");
+    // Two recordings joined as their transport streams are joined: the second starts again at
+    // the first one's time.
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=1", "-c:v", "libx264", "-pix_fmt",
+                         "yuv420p", "-y", dir / "part.ts"})
+                  .status,
+              0);
+    Bytes joined = readBytes(dir / "part.ts");
+    joined.insert(joined.end(), joined.begin(), joined.end());
+    const std::string restarted = dir / "joined.ts";
+    writeBytes(restarted, joined);
+    const Case cases[] = {
+        {hourLater, {}, 50, 200, true},
+        {hourLater, {"--rate", "25"}, 50, 200, true},
+        {restarted, {}, 50, 200, true},
+        {restarted, {"--rate", "25"}, 50, 200, true},
+        {paused, {}, 50, 700, false},
+        {paused, {"--rate", "25"}, 175, 700, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.video + (c.options.empty() ? "" : " --rate 25"));
+        std::vector<std::string> args = {"from-video", "-y", c.video, dir / "m.flm", "--size", "16x16"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProgramRun run = tool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, c.told ? "zentavio-flm: " + c.video + jumpNote : "");
+        const Movie movie = readMovie(dir / "m.flm");
+        EXPECT_EQ(movie.frames, c.frames);
+        EXPECT_EQ(movie.length, c.length);
+    }
+}
+
+TEST(ToolOutput, RoomIsCheckedBeforeAnOutputStarts)
+{
+    TempDir dir;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(flm::roomForOutput(dir / "small.flm", 608, "the header"));
+    // No disk holds this much; a device takes it all without holding it.
+    EXPECT_FALSE(flm::roomForOutput(dir / "huge.flm", std::uint64_t{1} << 62, "4611686018427387904 bytes"));
+    EXPECT_TRUE(flm::roomForOutput("/dev/null", std::uint64_t{1} << 62, "what /dev/null takes"));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.rfind("zentavio-flm: " + dir / "huge.flm" + ": needs 4.61 EB (4611686018427387904 bytes), but its disk "
+                         "has only ", 0),
+              0u)
+        << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_EQ(dir.names(), std::set<std::string>{});
+
+    struct Case {
+        std::uint64_t bytes;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "0 bytes"}, Case{1, "1 byte"}, Case{999, "999 bytes"}, Case{1000, "1.00 KB"},
+                          Case{176128, "176 KB"}, Case{999999, "1.00 MB"}, Case{4294574688, "4.29 GB"}})
+        EXPECT_EQ(flm::byteText(c.bytes), c.text) << c.bytes;
+}
+
+// An output larger than the file-size limit allows is refused before a byte is written, with
+// what it needs.
+TEST(FromVideo, AMovieThatCannotFitIsRefusedAtOnce)
+{
+    TempDir dir;
+    const std::string clip = makeVideo(dir, "clip.mp4", "testsrc2=size=384x288:rate=25");
+    const std::set<std::string> before = dir.names();
+    const ProgramRun run = tool({"from-video", clip, dir / "m.flm"}, "ulimit -f 2000;"); // blocks of 512 bytes
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zentavio-flm: " + dir / "m.flm" +
+                           ": needs 2.77 MB (25 frames of 384 x 288), more than the file-size limit of 1.02 MB allows\n");
+    EXPECT_EQ(dir.names(), before);
+    // Fewer frames fit.
+    EXPECT_EQ(tool({"from-video", clip, dir / "m.flm", "--frames", "5"}, "ulimit -f 2000;").status, 0);
+    EXPECT_EQ(readMovie(dir / "m.flm").frames, 5);
 }
 
 // Both ways to the encoder's pictures, the planes copied straight and the RGB conversion, with

@@ -19,6 +19,7 @@ extern "C" {
 #include "Overwrite.h"
 #include "Progress.h"
 #include "Report.h"
+#include "Room.h"
 #include "Tool.h"
 #include "VideoTexts.h"
 #include "movie/FlmWriter.h"
@@ -156,6 +157,26 @@ int fromVideoCommand(const Arguments& args)
     const std::uint64_t fitting = std::min<std::uint64_t>(0xFFFF, 0xFFFFFFFFull / frameBytes);
     const std::uint64_t most = std::min<std::uint64_t>(mostFrames, fitting);
 
+    const bool resampled = rate.num > 0;
+    // The frames the video gives by its length: at the rate asked for, else at its own.
+    std::uint64_t byLength = 0;
+    if (input->duration() > 0) {
+        const double seconds = (input->duration() - start) / 1e6;
+        const double perSecond = resampled ? av_q2d(rate)
+                                 : input->rateNumerator() > 0
+                                     ? static_cast<double>(input->rateNumerator()) / input->rateDenominator()
+                                     : 0;
+        byLength = static_cast<std::uint64_t>(std::max(0.0, std::min<double>(most, std::ceil(seconds * perSecond))));
+    }
+    // The output is refused at once when the frames it will hold do not fit: those asked for,
+    // or those of the video's length, or at least one.
+    const std::uint64_t needed = std::max<std::uint64_t>(
+        1, byLength > 0 ? std::min<std::uint64_t>(byLength, most) : args.has("--frames") ? most : 1);
+    const std::string frameSize = std::to_string(width) + " x " + std::to_string(height);
+    if (!roomForOutput(out, sizeof(MovieHeader) + needed * frameBytes,
+                       pluralOf(needed, "frame", "frames") + " of " + frameSize))
+        return exitBadFile;
+
     MovieHeader header;
     initHeader(header, nullptr);
     header.frameWidth = static_cast<std::uint16_t>(width);
@@ -178,18 +199,8 @@ int fromVideoCommand(const Arguments& args)
     if (const FlmStatus status = writer.create(out, header, replace); status != FlmStatus::ok)
         return badFile(out, writeProblem(status, writer));
 
-    const bool resampled = rate.num > 0;
     // Frames to expect, for the progress line: the count asked for, else the video's length.
-    std::uint64_t expected = args.has("--frames") ? most : 0;
-    if (expected == 0 && input->duration() > 0) {
-        const double seconds = (input->duration() - start) / 1e6;
-        const double perSecond = resampled ? av_q2d(rate)
-                                           : input->rateNumerator() > 0 ? static_cast<double>(input->rateNumerator()) /
-                                                                              input->rateDenominator()
-                                                                        : 0;
-        expected = static_cast<std::uint64_t>(std::max(0.0, std::min<double>(most, std::ceil(seconds * perSecond))));
-    }
-    Progress progress(expected);
+    Progress progress(args.has("--frames") ? most : byLength);
 
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frameBytes) * 3);
     std::vector<std::uint8_t> card(frameBytes);
@@ -260,6 +271,9 @@ int fromVideoCommand(const Arguments& args)
     if (!input->brokenOff().empty() && !full)
         complain(inName, "cannot be read beyond its picture at " + secondsText(last) + " (" + input->brokenOff() +
                              "); the movie ends there");
+    if (const std::uint64_t breaks = input->breaks(); breaks > 0)
+        complain(inName, "its timestamps jump at " + pluralOf(breaks, "place", "places") +
+                             "; the picture after a jump follows the one before it");
 
     // The length in hundredths of a second: the frames' own span, or the count at the rate.
     std::int64_t length = resampled ? av_rescale(static_cast<std::int64_t>(frames) * 100, rate.den, rate.num)
