@@ -1,5 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
 #include "VideoTools.h"
 
 namespace zentavio {
@@ -248,19 +261,186 @@ TEST(VideoCommands, ProgressIsShownOnATerminalOnly)
     }
 }
 
+// The tool started by the test as a shell starts a command: SIGINT as a shell leaves it for a
+// command in the foreground (the default) or in the background (ignored), and a file-size limit
+// on what it may write, so that one that ignored an interrupt cannot fill the disk.
+class StartedTool {
+public:
+    StartedTool(const std::vector<std::string>& args, bool interruptIgnored, const TempDir& errors)
+        : errPath_(errors / "err")
+    {
+        std::vector<std::string> words = {ZENTAVIO_FLM_PROGRAM};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::signal(SIGINT, interruptIgnored ? SIG_IGN : SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            const rlimit limit{writeLimit, writeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const int null = ::open("/dev/null", O_RDWR);
+            const int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(err, 2);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~StartedTool()
+    {
+        if (running_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    StartedTool(const StartedTool&) = delete;
+    StartedTool& operator=(const StartedTool&) = delete;
+
+    static constexpr rlim_t writeLimit = 8 << 20;
+
+    void interrupt() const { ::kill(pid_, SIGINT); }
+    // Whether `found` holds, asked again every few milliseconds for up to 20 seconds.
+    static bool eventually(const std::function<bool()>& found)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!found()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // The files the program holds open, by what their descriptors name and their sizes.
+    std::vector<std::pair<std::string, std::uint64_t>> openFiles() const
+    {
+        std::vector<std::pair<std::string, std::uint64_t>> files;
+        std::error_code error;
+        const std::string folder = "/proc/" + std::to_string(pid_) + "/fd";
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            struct stat node {};
+            if (::stat(entry.path().c_str(), &node) == 0)
+                files.emplace_back(std::filesystem::read_symlink(entry.path(), error).string(),
+                                   static_cast<std::uint64_t>(node.st_size));
+        }
+        return files;
+    }
+    // Waits up to 20 seconds for the end: the raw status, or -1 (the program is still running).
+    int wait()
+    {
+        int status = -1;
+        if (eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }))
+            running_ = false;
+        return running_ ? -1 : status;
+    }
+    std::string err() const
+    {
+        const Bytes bytes = readBytes(errPath_);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+private:
+    std::string errPath_;
+    pid_t pid_ = -1;
+    bool running_ = true;
+};
+
+// An interrupt before the first picture, here while the tool waits for a named pipe's writer,
+// ends the run by the interrupt with a word of its own and no movie: whether the tool runs in
+// the foreground or, with SIGINT ignored, in the background of a shell.
+TEST(VideoCommands, CtrlCBeforeTheFirstPictureEndsTheRun)
+{
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "started with SIGINT ignored" : "started with SIGINT as it is");
+        TempDir dir;
+        const std::string pipe = dir / "camera.pipe";
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        TempDir errors;
+        StartedTool run({"from-video", pipe, dir / "cam.flm"}, ignored, errors);
+        ASSERT_TRUE(StartedTool::eventually([&] {
+            const auto files = run.openFiles();
+            return std::any_of(files.begin(), files.end(), [&](const auto& file) { return file.first == pipe; });
+        })) << "the tool never opened the pipe";
+        run.interrupt();
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the interrupt did not end the tool";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+        EXPECT_EQ(run.err(), "zentavio-flm: " + pipe + ": interrupted before the first picture; no movie is written\n");
+        EXPECT_EQ(dir.names(), std::set<std::string>{"camera.pipe"});
+    }
+}
+
+// Ctrl+C after the first pictures of a source that runs in real time, as a camera does, and with
+// no count, so that only the interrupt ends it: the movie keeps the frames taken so far.
 TEST(VideoCommands, CtrlCEndsARecordingWithTheFramesTakenSoFar)
 {
-    TempDir dir;
-    // A source that runs in real time, as a camera does, and no count: only Ctrl+C ends it.
-    const std::string command = shellQuote(ZENTAVIO_FLM_PROGRAM) +
-                                " from-video 'lavfi:testsrc2=size=64x48:rate=25,realtime' " + shellQuote(dir / "cam.flm") +
-                                " & sleep 1; kill -INT $!; wait $!";
-    const ProgramRun run = runProgram("sh", {"-c", command});
-    EXPECT_EQ(run.status, 0) << run.err;
-    const Movie movie = readMovie(dir / "cam.flm");
-    EXPECT_GE(movie.frames, 5);
-    EXPECT_LE(movie.frames, 50);
-    EXPECT_NEAR(movie.length, movie.frames * 4u, 4u);
+    constexpr std::uint64_t frameBytes = 64 * 48;
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "started with SIGINT ignored" : "started with SIGINT as it is");
+        TempDir dir;
+        TempDir errors;
+        StartedTool run({"from-video", "lavfi:testsrc2=size=64x48:rate=25,realtime", dir / "cam.flm", "--size", "64x48"},
+                       ignored, errors);
+        // Five frames written, wherever the movie's new file is.
+        ASSERT_TRUE(StartedTool::eventually([&] {
+            const auto files = run.openFiles();
+            return std::any_of(files.begin(), files.end(), [&](const auto& file) {
+                return file.first.rfind(dir.path(), 0) == 0 && file.second >= 608 + 5 * frameBytes;
+            });
+        })) << "no frames were written";
+        run.interrupt();
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the interrupt did not end the tool";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << run.err();
+        EXPECT_EQ(run.err(), "");
+        const Movie movie = readMovie(dir / "cam.flm");
+        EXPECT_GE(movie.frames, 5);
+        EXPECT_NEAR(movie.length, movie.frames * 4u, 4u);
+    }
+}
+
+// An interrupt at any moment of a run ends it, and never as a failure: before the tool's handler
+// by SIGINT itself, before the first picture by SIGINT with the tool's word, after it with the
+// frames taken so far, after the movie is complete by SIGINT again. The source in real time
+// cannot end by itself, so a run that let an interrupt go would show; the file may be done before
+// the interrupt comes.
+TEST(VideoCommands, CtrlCAtAnyMomentEndsTheRun)
+{
+    TempDir videos;
+    const std::string sources[] = {"lavfi:testsrc2=size=64x48:rate=25,realtime",
+                                   makeVideo(videos, "v.mp4", "testsrc2=size=640x480:rate=25")};
+    for (const std::string& source : sources) {
+        for (const int milliseconds : {0, 1, 2, 5, 10, 20, 40, 80, 150, 250, 400}) {
+            SCOPED_TRACE(testing::Message() << source << " interrupted after " << milliseconds << " ms");
+            TempDir dir;
+            TempDir errors;
+            StartedTool run({"from-video", source, dir / "m.flm", "--size", "64x48"}, false, errors);
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+            run.interrupt();
+            const int status = run.wait();
+            ASSERT_NE(status, -1) << "the interrupt did not end the tool";
+            if (WIFSIGNALED(status)) {
+                EXPECT_EQ(WTERMSIG(status), SIGINT);
+                const std::string err = run.err();
+                EXPECT_TRUE(err.empty() ||
+                            err.find(": interrupted before the first picture; no movie is written\n") != std::string::npos)
+                    << err;
+                // Unless the movie was complete when the interrupt came.
+                if (dir.names() != std::set<std::string>{}) {
+                    EXPECT_EQ(dir.names(), std::set<std::string>{"m.flm"});
+                    EXPECT_GE(readMovie(dir / "m.flm").frames, 1);
+                }
+            } else {
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << run.err();
+                EXPECT_GE(readMovie(dir / "m.flm").frames, 1);
+            }
+        }
+    }
 }
 
 } // namespace

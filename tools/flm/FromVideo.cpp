@@ -5,10 +5,7 @@ extern "C" {
 #include <libavutil/parseutils.h>
 }
 
-#include <signal.h>
-
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +13,7 @@ extern "C" {
 #include <vector>
 
 #include "Arguments.h"
+#include "Interrupts.h"
 #include "Overwrite.h"
 #include "Progress.h"
 #include "Report.h"
@@ -28,42 +26,6 @@ extern "C" {
 
 namespace zentavio::flm {
 namespace {
-
-// Ctrl+C ends a recording from a camera or a stream with the frames taken so far; a second one
-// ends the program.
-std::atomic<MediaInput*> interruptible{nullptr};
-std::atomic<bool> stopRequested{false};
-
-void stopReading(int)
-{
-    stopRequested = true;
-    if (MediaInput* input = interruptible.load())
-        input->interrupt();
-}
-
-class StopOnInterrupt {
-public:
-    explicit StopOnInterrupt(MediaInput& input)
-    {
-        stopRequested = false;
-        interruptible = &input;
-        struct sigaction action {};
-        action.sa_handler = stopReading;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &previous_);
-    }
-    ~StopOnInterrupt()
-    {
-        ::sigaction(SIGINT, &previous_, nullptr);
-        interruptible = nullptr;
-    }
-    StopOnInterrupt(const StopOnInterrupt&) = delete;
-    StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
-
-private:
-    struct sigaction previous_ {};
-};
 
 // "WxH" with a width of whole groups of 8 up to 384 and a height from 8 to 288, as the movie
 // options offer them.
@@ -79,6 +41,13 @@ bool parseSize(const std::string& text, int& width, int& height)
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
+}
+
+// Says that an interrupt came before the first picture; the program then ends by it.
+int interruptedBeforeThePicture(const std::string& in)
+{
+    complain(in, "interrupted before the first picture; no movie is written");
+    return exitInterrupted;
 }
 
 std::string pluralOf(std::uint64_t count, const char* one, const char* many)
@@ -98,6 +67,11 @@ std::string secondsText(std::int64_t micros)
 
 int fromVideoCommand(const Arguments& args)
 {
+    // Ctrl+C ends a recording from a camera or a stream with the frames taken so far, and one
+    // before the first picture ends the command: from its start, however early it comes. The
+    // input is made before the stopper, which lets go of it first.
+    std::unique_ptr<MediaInput> input;
+    StopOnInterrupt stopper;
     const std::string& in = args.files()[0];
     const std::string& out = args.files()[1];
     int boxWidth = FrameStore::cardWidth;
@@ -117,22 +91,25 @@ int fromVideoCommand(const Arguments& args)
     if (args.has("--frames") && (mostFrames = parseCount(args.value("--frames"), 0xFFFF)) == 0)
         return usageError("from-video", "--frames needs a count from 1 to 65535");
 
-    std::string error;
-    std::unique_ptr<MediaInput> input = MediaInput::open(in, error);
-    if (!input) {
+    input = MediaInput::create(in);
+    stopper.watch(input.get());
+    const std::string& inName = input->name();
+    if (std::string error; !input->openSource(error)) {
+        if (stopper.requested())
+            return interruptedBeforeThePicture(inName);
         Progress::clearCurrent();
         std::fprintf(stderr, "zentavio-flm: %s\n", error.c_str());
         return exitBadFile;
     }
-    const std::string& inName = input->name();
-    StopOnInterrupt stopper(*input);
     // The first picture at or after the start; a source that cannot seek is read up to it.
     if (start > 0)
         input->seek(start);
     MediaInput::Read read;
     while ((read = input->read()) == MediaInput::Read::picture && input->time() < start) {
     }
-    if (read == MediaInput::Read::failed && !stopRequested)
+    if (read != MediaInput::Read::picture && stopper.requested())
+        return interruptedBeforeThePicture(inName);
+    if (read == MediaInput::Read::failed)
         return badFile(inName, input->problem());
     if (read != MediaInput::Read::picture) {
         std::string reason = start > 0 ? "the video ends before its start at " + args.value("--start")
@@ -245,18 +222,18 @@ int fromVideoCommand(const Arguments& args)
             if (!resampled)
                 if (const FlmStatus status = write(); status != FlmStatus::ok)
                     return badFile(out, writeProblem(status, writer));
-        } else if (read == MediaInput::Read::failed && !stopRequested) {
+        } else if (read == MediaInput::Read::failed && !stopper.requested()) {
             return badFile(inName, input->problem());
         } else {
             break;
         }
-        if (full || stopRequested)
+        if (full || stopper.requested())
             break;
         read = input->read();
     }
     // The last picture lasts one frame period; with a rate it fills the frames that fall in it.
     const std::int64_t end = last + input->framePeriod();
-    while (resampled && !full && !stopRequested && slotTime(frames) < end)
+    while (resampled && !full && !stopper.requested() && slotTime(frames) < end)
         if (const FlmStatus status = write(); status != FlmStatus::ok)
             return badFile(out, writeProblem(status, writer));
     if (resampled && frames == 0)

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Interrupts.h"
 #include "Report.h"
 #include "Output.h"
 #include "Tool.h"
@@ -31,8 +32,12 @@ int runVideoProgram(const zentavio::flm::Arguments&)
     if (::access(program.c_str(), X_OK) != 0)
         program = (folder / ZENTAVIO_INSTALLED_VIDEO_FOLDER / "zentavio-flm-video").lexically_normal().string();
     arguments[0] = const_cast<char*>(program.c_str());
+    // An interrupt from here on waits for the video program's handler.
+    zentavio::flm::holdInterrupts();
     ::execv(program.c_str(), arguments);
-    return zentavio::flm::badFile(program, std::strerror(errno));
+    const int failure = errno;
+    zentavio::flm::releaseInterrupts();
+    return zentavio::flm::badFile(program, std::strerror(failure));
 }
 
 } // namespace
