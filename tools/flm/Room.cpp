@@ -26,12 +26,12 @@ std::string byteText(std::uint64_t bytes)
 bool roomForOutput(const std::string& path, std::uint64_t bytes, const std::string& what)
 {
     const std::string needs = "needs " + byteText(bytes) + " (" + what + ")";
-    if (const auto limit = platform::fileSizeLimit(); limit && bytes > *limit) {
-        complain(path, needs + ", more than the file-size limit of " + byteText(*limit) + " allows");
-        return false;
-    }
     if (const auto free = platform::freeBytesFor(path); free && bytes > *free) {
         complain(path, needs + ", but its disk has only " + byteText(*free) + " free");
+        return false;
+    }
+    if (const auto limit = platform::fileSizeLimitFor(path); limit && bytes > *limit) {
+        complain(path, needs + ", more than the file-size limit of " + byteText(*limit) + " allows");
         return false;
     }
     return true;

@@ -10,7 +10,7 @@ namespace zentavio::flm {
 
 // True when `bytes` fit on the disk that would hold `path` and under the file-size limit. Else
 // it says, naming the file, how much the output needs (`what`: what those bytes are, such as
-// "25 frames of 384 x 288") and how much there is, and returns false.
+// "25 frames of 384 x 288") and how much there is (the disk's room first), and returns false.
 bool roomForOutput(const std::string& path, std::uint64_t bytes, const std::string& what);
 
 // A number of bytes as people read it: "608 bytes", "176 KB", "4.29 GB".

@@ -14,7 +14,8 @@ namespace zentavio::platform {
 // path that names a device or a named pipe, which take what is written without holding it.
 std::optional<std::uint64_t> freeBytesFor(const std::string& path);
 
-// The largest file the process may write (ulimit -f); none without a limit.
-std::optional<std::uint64_t> fileSizeLimit();
+// The largest file the process may write at `path` (ulimit -f); none without a limit, and none for
+// a device or a named pipe, which the limit does not bound.
+std::optional<std::uint64_t> fileSizeLimitFor(const std::string& path);
 
 } // namespace zentavio::platform
