@@ -119,13 +119,13 @@ void handKeyboardOver(QWidget& closing, QWidget* owner)
         }
         return;
     }
-    // Elsewhere the owner is made active once the dialog has gone, unless another window has
-    // taken the keyboard meanwhile.
-    QMetaObject::invokeMethod(
-        to,
-        [to = QPointer<QWidget>(to), from = QPointer<QWindow>(from)] {
+    // Elsewhere the owner is made active once the dialog has gone (its window may take the
+    // activation with it), unless another window has taken the keyboard meanwhile.
+    QObject::connect(
+        &closing, &QObject::destroyed, to,
+        [to = QPointer<QWidget>(to)] {
             QWindow* focus = QGuiApplication::focusWindow();
-            if (to && (!focus || focus == from))
+            if (to && (!focus || focus == to->windowHandle()))
                 to->activateWindow();
         },
         Qt::QueuedConnection);

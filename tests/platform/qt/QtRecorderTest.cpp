@@ -275,12 +275,12 @@ TEST_F(QtRecorder, LeftAndRightWalkAllFivePopupsAsOneRing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opened.toStdString());
         start("deu");
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top()));
         if (c.english) {
+            // The keys come straight after the switch, before the new bar is painted.
             p::Message message;
             window().dispatchCommand(cmEnglish, message);
-            settle();
         }
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&top()));
         QTest::keyClick(&top(), c.mnemonic, Qt::AltModifier);
         for (Qt::Key arrow : c.arrows) {
             QWidget* popup = QApplication::activePopupWidget();
@@ -683,9 +683,6 @@ TEST_F(QtRecorder, KeysTypedAsADialogOrBoxClosesReachItsOwner)
         const char* name;
         unsigned command;
         std::function<void(QWidget&)> close; // the dialog or box, by a key or a click
-        // The offscreen platform makes no window active after Qt's file dialog has closed; the
-        // real desktop's tests look at that one.
-        bool activeAfter = true;
     };
     const auto key = [](Qt::Key k) {
         return [k](QWidget& modal) { QTest::keyClick(modal.focusWidget() ? modal.focusWidget() : &modal, k); };
@@ -697,7 +694,7 @@ TEST_F(QtRecorder, KeysTypedAsADialogOrBoxClosesReachItsOwner)
         {"the quit question, No", p::cmExit,
          [](QWidget& box) { qobject_cast<QMessageBox*>(&box)->button(QMessageBox::No)->click(); }},
         {"the quit question, N", p::cmExit, key(Qt::Key_N)},
-        {"Open, Esc", cmOpen, key(Qt::Key_Escape), false},
+        {"Open, Esc", cmOpen, key(Qt::Key_Escape)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -713,9 +710,8 @@ TEST_F(QtRecorder, KeysTypedAsADialogOrBoxClosesReachItsOwner)
         window().dispatchCommand(c.command, message);
         settle();
         EXPECT_EQ(window().isViewing(), 1) << "V reached the recorder";
-        if (c.activeAfter) {
-            EXPECT_EQ(QGuiApplication::focusWindow(), top().windowHandle()) << "the window is active again";
-        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == top().windowHandle(); }))
+            << "the window is active again";
         app.reset();
     }
 }
