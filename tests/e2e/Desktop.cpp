@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -396,16 +397,157 @@ pid_t Desktop::pidOf(XWindow window) const
     return pid.empty() ? -1 : static_cast<pid_t>(pid.front());
 }
 
-std::vector<std::string> Desktop::allowedActions(XWindow window) const
+std::vector<std::string> Desktop::atomNames(XWindow window, const char* property) const
 {
     std::vector<std::string> names;
-    for (unsigned long a : cardinals(window, "_NET_WM_ALLOWED_ACTIONS", "ATOM")) {
+    for (unsigned long a : cardinals(window, property, "ATOM")) {
         if (char* name = XGetAtomName(x_, a)) {
             names.emplace_back(name);
             XFree(name);
         }
     }
     return names;
+}
+
+std::vector<std::string> Desktop::allowedActions(XWindow window) const
+{
+    return atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+}
+
+XWindow Desktop::transientFor(XWindow window) const
+{
+    XWindow owner = 0;
+    return XGetTransientForHint(x_, window, &owner) ? owner : 0;
+}
+
+namespace {
+
+// Where a title bar has ink: the pixels that stand out from the most common colour of their row by
+// more than `threshold`, as a bar's background runs along its rows whether the window is active
+// or not.
+std::vector<std::vector<bool>> inkOf(const Picture& bar, int threshold)
+{
+    std::vector<std::vector<bool>> ink(static_cast<std::size_t>(bar.height()), std::vector<bool>(static_cast<std::size_t>(bar.width())));
+    for (int y = 0; y < bar.height(); ++y) {
+        std::map<Rgb, int> counts;
+        for (int x = 0; x < bar.width(); ++x)
+            ++counts[bar.at(x, y)];
+        const Rgb background =
+            std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+        const auto channel = [](Rgb c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+        for (int x = 0; x < bar.width(); ++x) {
+            const Rgb c = bar.at(x, y);
+            int distance = 0;
+            for (int shift : {0, 8, 16})
+                distance += std::abs(channel(c, shift) - channel(background, shift));
+            ink[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = distance > threshold;
+        }
+    }
+    return ink;
+}
+
+// The columns of the title's letters on a wide bar: of the runs of columns with ink, apart by at
+// least 12 empty columns, the one nearest the middle (the window's icon stands at one end, its
+// buttons at the other). Empty when the bar shows no letters yet.
+std::pair<int, int> titleColumns(const std::vector<std::vector<bool>>& ink, int width)
+{
+    std::vector<std::pair<int, int>> runs;
+    int gap = 1000;
+    for (int x = 0; x < width; ++x) {
+        bool any = false;
+        for (const auto& row : ink)
+            any = any || row[static_cast<std::size_t>(x)];
+        if (any && gap >= 12)
+            runs.emplace_back(x, x);
+        if (any)
+            runs.back().second = x;
+        gap = any ? 0 : gap + 1;
+    }
+    std::pair<int, int> nearest{0, -1};
+    int best = width;
+    for (const auto& run : runs) {
+        const int off = std::abs((run.first + run.second) / 2 - width / 2);
+        if (off < best && run.second - run.first > 8) {
+            best = off;
+            nearest = run;
+        }
+    }
+    return nearest;
+}
+
+} // namespace
+
+bool Desktop::showsWholeTitle(XWindow window)
+{
+    const auto bar = [&](XWindow w) -> Picture {
+        const auto e = frameExtents(w);
+        if (!e || (*e)[2] <= (*e)[3])
+            return {};
+        const auto [left, right, top, bottom] = *e;
+        const Place inside = placeOf(w);
+        return shot({inside.x - static_cast<int>(left), inside.y - static_cast<int>(top),
+                     inside.width + static_cast<int>(left + right), static_cast<int>(top)});
+    };
+    const Picture shown = bar(window);
+    if (shown.empty())
+        return false;
+    // The same title on a wide window at the bottom of the screen, away from the others; the
+    // window manager frames it but leaves it inactive (a user time of 0 asks for no focus).
+    const Screen* screen = DefaultScreenOfDisplay(x_);
+    const int width = WidthOfScreen(screen) - 64;
+    const XWindow wide = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 32, HeightOfScreen(screen) - 72, static_cast<unsigned>(width),
+                                             24, 0, 0, 0xFFFFFF);
+    XSizeHints* place = XAllocSizeHints();
+    place->flags = USPosition | USSize;
+    place->x = 32;
+    place->y = HeightOfScreen(screen) - 72;
+    place->width = width;
+    place->height = 24;
+    XSetWMNormalHints(x_, wide, place);
+    XFree(place);
+    const std::string name = title(window);
+    XChangeProperty(x_, wide, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+    const unsigned long never = 0;
+    XChangeProperty(x_, wide, atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&never), 1);
+    XMapWindow(x_, wide);
+    XSync(x_, False);
+    // Drawn once two looks in a row show the same letters.
+    Picture reference;
+    std::vector<std::vector<bool>> letters;
+    std::pair<int, int> columns;
+    const bool drawn = waitFor([&] {
+        const Picture now = bar(wide);
+        const bool still = !now.empty() && now == reference;
+        reference = now;
+        if (!still)
+            return false;
+        letters = inkOf(reference, 200);
+        columns = titleColumns(letters, reference.width());
+        return columns.second > columns.first;
+    });
+    XDestroyWindow(x_, wide);
+    XSync(x_, False);
+    if (!drawn || reference.height() != shown.height())
+        return false;
+    // The letters at some place of the window's bar: nearly every pixel of their strokes has ink
+    // there too, where the window manager may draw the letters in other colours and with a shadow.
+    const std::vector<std::vector<bool>> ink = inkOf(shown, 60);
+    const int span = columns.second - columns.first + 1;
+    int total = 0;
+    for (const auto& row : letters)
+        for (int x = columns.first; x <= columns.second; ++x)
+            total += row[static_cast<std::size_t>(x)];
+    int best = 0;
+    for (int at = 0; at + span <= shown.width(); ++at) {
+        int found = 0;
+        for (std::size_t y = 0; y < letters.size(); ++y)
+            for (int x = 0; x < span; ++x)
+                found += letters[y][static_cast<std::size_t>(columns.first + x)] && ink[y][static_cast<std::size_t>(at + x)];
+        best = std::max(best, found);
+    }
+    return total > 0 && best * 10 >= total * 9;
 }
 
 std::optional<std::array<long, 4>> Desktop::frameExtents(XWindow window) const
@@ -714,6 +856,25 @@ std::optional<int> Program::exitStatus()
 bool Program::waitForExit(double seconds)
 {
     return desktop_.waitFor([&] { return exitStatus().has_value(); }, seconds);
+}
+
+bool Program::holdStill()
+{
+    if (exitStatus() || ::kill(pid_, SIGSTOP) != 0)
+        return false;
+    int raw = 0;
+    if (::waitpid(pid_, &raw, WUNTRACED) != pid_)
+        return false;
+    if (WIFSTOPPED(raw))
+        return true;
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return false;
+}
+
+void Program::goOn()
+{
+    if (!status_)
+        ::kill(pid_, SIGCONT);
 }
 
 std::string Program::output() const

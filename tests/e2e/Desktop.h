@@ -78,6 +78,14 @@ public:
     std::string title(XWindow window) const;
     pid_t pidOf(XWindow window) const;
     std::vector<std::string> allowedActions(XWindow window) const; // "_NET_WM_ACTION_CLOSE", ...
+    // A window's property of 32-bit values ("_MOTIF_WM_HINTS" of that type), and one of atoms by
+    // their names ("_NET_WM_WINDOW_TYPE"); empty when the window has none.
+    std::vector<unsigned long> cardinals(XWindow window, const char* property, const char* type) const;
+    std::vector<std::string> atomNames(XWindow window, const char* property) const;
+    XWindow transientFor(XWindow window) const; // the window it stands over as a dialog; 0 for none
+    // The window manager shows the whole of the window's title in the window's title bar: the
+    // letters it draws for the same title on a window wide enough for any title stand there too.
+    bool showsWholeTitle(XWindow window);
     std::optional<std::array<long, 4>> frameExtents(XWindow window) const; // left, right, top, bottom
     Place placeOf(XWindow window) const; // the window's inside, on the screen
     Picture shot(const Place& place) const; // what the screen shows there
@@ -104,7 +112,6 @@ private:
     void startServer(const Options& options);
     void startWindowManager();
     unsigned long atom(const char* name) const;
-    std::vector<unsigned long> cardinals(XWindow window, const char* property, const char* type) const;
     unsigned keycodeOf(unsigned long keysym, bool& shifted) const;
     void keyEvent(unsigned code, bool down);
     void press(unsigned long keysym, const std::vector<unsigned long>& modifiers);
@@ -141,6 +148,10 @@ public:
     std::optional<int> exitStatus();
     bool waitForExit(double seconds = patience);
     std::string output() const;
+    // Stops the program, as one that is busy reads none of its input meanwhile, and lets it go
+    // on again. False when it has ended.
+    bool holdStill();
+    void goOn();
 
     // The program's windows that the window manager manages.
     std::vector<XWindow> windows() const;

@@ -50,6 +50,7 @@ const std::map<std::string, std::array<const char*, 2>>& words()
         {"@saveDialog", {"Datei sichern als...", "Save file as..."}},
         {"@hint", {"Hinweis...", "Hint..."}},
         {"@quit", {"Zentavio beenden...", "Exit Zentavio..."}},
+        {"@error", {"Es tut mir leid, ein Fehler ist aufgetreten", "I'm sorry there is an error"}},
         // The keys of a box's buttons.
         {"@yes", {"j", "y"}},
         {"@no", {"n", "n"}},
@@ -83,13 +84,9 @@ public:
         // A movie long enough to record for seconds.
         test::writeBytes(folder_ / "r.flm", test::flmFile(test::flmFields(64, 48, 100), test::patternData(64 * 48 * 100)));
         program_.emplace(desktop_, ZENTAVIO_PROGRAM, journey.arguments, folder_.path(),
-                         std::vector<std::string>{"WININI=" + folder_ / "win.ini"});
-        desktop_.waitFor([&] {
-            for (XWindow w : program_->windows())
-                if (desktop_.title(w).rfind("Zentavio v1.0", 0) == 0)
-                    recorder_ = w;
-            return recorder_ != 0 || program_->exitStatus();
-        });
+                         std::vector<std::string>{"WININI=" + folder_ / "win.ini", "XDG_CONFIG_HOME=" + folder_ / "config"});
+        // A box at start-up stands before the recorder window is shown.
+        desktop_.waitFor([&] { return recorder() != 0 || !program_->windows().empty() || program_->exitStatus(); });
     }
 
     // Empty when the recorder stands on the desktop.
@@ -97,7 +94,7 @@ public:
     {
         if (!desktop_.error().empty())
             return desktop_.error();
-        if (recorder_ == 0)
+        if (recorder() == 0 && program_->windows().empty())
             return "the recorder window did not come";
         return {};
     }
@@ -108,23 +105,30 @@ public:
         const std::string what = inLanguage(step.what, language_);
         switch (step.act) {
         case Act::keys: desktop_.keys(what); return {};
+        case Act::heldKeys: {
+            if (!program_->holdStill())
+                return "the program has ended";
+            desktop_.keys(what);
+            program_->goOn();
+            return {};
+        }
         case Act::type: desktop_.type(what); return {};
         case Act::menu:
             // A person chooses the next command once the last one is done.
-            if (!program_->settled() || !desktop_.waitFor([&] { return desktop_.hasKeyboard(recorder_); }))
+            if (!program_->settled() || !desktop_.waitFor([&] { return desktop_.hasKeyboard(recorder()); }))
                 return "the recorder window does not take the keys";
             desktop_.keys(what);
             return {};
         case Act::dialog:
             return program_->waitForKeyboard(what) ? "" : "no such window takes the keys";
         case Act::back:
-            return desktop_.waitFor([&] { return desktop_.hasKeyboard(recorder_); })
+            return desktop_.waitFor([&] { return desktop_.hasKeyboard(recorder()); })
                        ? ""
                        : "the recorder window does not take the keys";
         case Act::title:
-            return desktop_.waitFor([&] { return desktop_.title(recorder_) == what; })
+            return desktop_.waitFor([&] { return desktop_.title(recorder()) == what; })
                        ? ""
-                       : "the title reads \"" + desktop_.title(recorder_) + "\"";
+                       : "the title reads \"" + desktop_.title(recorder()) + "\"";
         case Act::counter: return waitForCounter(what);
         case Act::splash: return waitForSplash(what);
         case Act::click: {
@@ -147,6 +151,19 @@ public:
             const auto [left, right, top, bottom] = *extents;
             return top > left && top > bottom ? "" : "the frame has no title bar";
         }
+        case Act::dialogFrame: return checkDialogFrame();
+        case Act::wholeCaption:
+            return desktop_.showsWholeTitle(desktop_.activeWindow()) ? "" : "the title bar shows a part of the title";
+        case Act::said: {
+            if (!program_->settled())
+                return "the program does not answer";
+            const std::string out = program_->output();
+            return out.find(what + "\n") != std::string::npos ? "" : "the program said:\n" + out;
+        }
+        case Act::absent:
+            if (!program_->exitStatus() && !program_->settled())
+                return "the program does not answer";
+            return std::filesystem::exists(folder_ / what) ? what + " is there" : "";
         case Act::running:
             return program_->settled() && !program_->exitStatus() ? "" : "the program does not answer";
         case Act::exits:
@@ -177,11 +194,21 @@ public:
     }
 
 private:
+    // The recorder window, once it is shown.
+    XWindow recorder() const
+    {
+        if (recorder_ == 0 && program_)
+            for (XWindow w : program_->windows())
+                if (desktop_.title(w).rfind("Zentavio v1.0", 0) == 0)
+                    recorder_ = w;
+        return recorder_;
+    }
+
     // The client area is the lowest part of the recorder's window: only the menu bar stands
     // above it.
     Place clientArea() const
     {
-        const Place window = desktop_.placeOf(recorder_);
+        const Place window = desktop_.placeOf(recorder());
         return {window.x, window.y + window.height - clientHeight, clientWidth, clientHeight};
     }
 
@@ -216,7 +243,7 @@ private:
     std::string clickTitle(int fromRight)
     {
         // The pointer goes off the bar first, where it would light up the title under it.
-        const Place window = desktop_.placeOf(recorder_);
+        const Place window = desktop_.placeOf(recorder());
         desktop_.movePointer(window.x + window.width / 2, window.y + window.height - 20);
         if (!program_->settled())
             return "the program does not answer";
@@ -270,6 +297,28 @@ private:
         return wrong.empty() ? "" : "the window" + wrong;
     }
 
+    std::string checkDialogFrame()
+    {
+        const XWindow dialog = desktop_.activeWindow();
+        const std::vector<std::string> types = desktop_.atomNames(dialog, "_NET_WM_WINDOW_TYPE");
+        if (types.empty() || types.front() != "_NET_WM_WINDOW_TYPE_DIALOG")
+            return "the window is no dialog";
+        if (desktop_.transientFor(dialog) != recorder())
+            return "the window does not stand over the recorder window";
+        // Motif hints: flags, functions, decorations.
+        const auto hints = desktop_.cardinals(dialog, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS");
+        if (hints.size() < 3 || (hints[0] & 3) != 3)
+            return "the window asks for no frame of its own";
+        const unsigned long resize = 1 << 1, minimise = 1 << 3, maximise = 1 << 4;
+        const unsigned long sizingBorder = 1 << 2, minimiseButton = 1 << 5, maximiseButton = 1 << 6;
+        const bool functions = hints[1] & (resize | minimise | maximise);
+        const bool decorations = hints[2] & (sizingBorder | minimiseButton | maximiseButton);
+        if (!functions && !decorations)
+            return {};
+        return std::string("the window asks for") + (functions ? " resizing, minimising or maximising" : "") +
+               (functions && decorations ? " and" : "") + (decorations ? " a sizing border or a minimise or maximise button" : "");
+    }
+
     // Waits for the file to hold what it should: the program writes it in its own time.
     std::string checkFile(Act act, const std::string& what)
     {
@@ -309,15 +358,26 @@ private:
     Desktop desktop_;
     test::TempDir folder_;
     std::optional<Program> program_;
-    XWindow recorder_ = 0;
+    mutable XWindow recorder_ = 0;
 };
 
 } // namespace
 
 std::string inLanguage(const std::string& text, const Language& language)
 {
-    const auto found = words().find(text);
-    return found == words().end() ? text : found->second[static_cast<std::size_t>(language.index)];
+    // Each word of the text that is one of the table ("@no v": the key of No, then v).
+    std::string said;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        const auto found = words().find(word);
+        said += found == words().end() ? word : found->second[static_cast<std::size_t>(language.index)];
+        if (end < text.size())
+            said += ' ';
+        at = end + 1;
+    }
+    return said;
 }
 
 void PrintTo(const Journey& journey, std::ostream* out)
