@@ -304,6 +304,10 @@ std::vector<std::string> Desktop::environment(const std::vector<std::string>& ex
     std::vector<std::string> mine{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"};
     if (!bus_.empty())
         mine.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_);
+    // In the sanitizer build: xkbcommon hands strndup a length beyond the end of a string it ends
+    // earlier, which strndup never reads but the strict string checks count, as Qt connects to X.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        mine.push_back("ASAN_OPTIONS=" + std::string(asan) + ":strict_string_checks=0");
     mine.insert(mine.end(), extra.begin(), extra.end());
     for (const std::string& entry : ownEnvironment()) {
         bool replaced = named(entry, "WAYLAND_DISPLAY") || named(entry, "DBUS_SESSION_BUS_ADDRESS");
