@@ -496,14 +496,21 @@ TEST_F(QtRecorder, DialogsGoByKeyboardAndShowTheFocus)
             auto* dialog = dynamic_cast<p::DialogWindow*>(&modal);
             ASSERT_NE(dialog, nullptr);
             // A control shows its focus only in the active window, which a busy machine makes
-            // the dialog a moment after it appears.
+            // the dialog a moment after it appears. (Qt counts a dialog as active while its
+            // owner is, so the focus of each control is waited for below as well.)
             ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
             EXPECT_EQ(focusedId(*dialog), c.stops.front()) << "the first focus";
+            // A control draws its focus once it has the focus of the application, which reaches
+            // it as the window system hands it over: the pictures are taken after that.
+            const auto widgetOf = [&](int id) { return static_cast<QWidget*>(dialog->dialog()->item(id)->native); };
+            const auto hasFocus = [](QWidget* w) { return QTest::qWaitFor([w] { return w->hasFocus(); }); };
             std::vector<int> forward, backward;
             std::vector<QImage> focused;
             for (std::size_t i = 0; i < c.stops.size(); ++i) {
-                focused.push_back(dialog->focusWidget()->grab().toImage());
-                QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+                QWidget* stop = dialog->focusWidget();
+                ASSERT_TRUE(hasFocus(stop)) << focusedId(*dialog) << " takes the focus";
+                focused.push_back(stop->grab().toImage());
+                QTest::keyClick(stop, Qt::Key_Tab);
                 forward.push_back(focusedId(*dialog));
             }
             std::rotate(forward.rbegin(), forward.rbegin() + 1, forward.rend());
@@ -512,11 +519,12 @@ TEST_F(QtRecorder, DialogsGoByKeyboardAndShowTheFocus)
                 if (c.stops.size() < 2)
                     break;
                 // The focus is elsewhere now: the control looks other than with it.
-                const p::Control* stop = dialog->dialog()->item(c.stops[i]);
+                QWidget* stop = widgetOf(c.stops[i]);
                 QTest::keyClick(dialog->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
                 backward.push_back(focusedId(*dialog));
                 if (c.stops[i] != focusedId(*dialog)) {
-                    EXPECT_NE(static_cast<QWidget*>(stop->native)->grab().toImage(), focused[i]) << c.stops[i] << " shows its focus";
+                    ASSERT_TRUE(hasFocus(dialog->focusWidget()));
+                    EXPECT_NE(stop->grab().toImage(), focused[i]) << c.stops[i] << " shows its focus";
                 }
             }
             if (c.stops.size() > 1) {
@@ -525,6 +533,10 @@ TEST_F(QtRecorder, DialogsGoByKeyboardAndShowTheFocus)
             }
             dialog->dialog()->userCancel();
         });
+        // The dialog opens from an active window, as it does in a person's hands: the window's
+        // own activation, late on a busy machine, would otherwise come after the dialog's and
+        // leave no control of the dialog with the focus.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top()));
         p::Message message;
         window().dispatchCommand(c.command, message);
         EXPECT_TRUE(looked);
