@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -507,23 +508,31 @@ TEST(MediaSource, TheScreenIsALiveSource)
 {
     if (!std::filesystem::exists(XVFB_PROGRAM))
         GTEST_SKIP() << "no Xvfb here to make a screen of its own (" << XVFB_PROGRAM << ")";
-    const int display = 90 + static_cast<int>(::getpid() % 100);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    // The server chooses a free display number itself and writes it into the pipe once it takes
+    // connections: other tests, and other people's, start servers at the same time.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
     const pid_t server = ::fork();
     if (server == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM); // no server outlives a test that was ended
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        std::string name = ":";
-        name += std::to_string(display);
-        ::execl(XVFB_PROGRAM, XVFB_PROGRAM, name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+        ::close(pipe[0]);
+        const std::string fd = std::to_string(pipe[1]);
+        ::execl(XVFB_PROGRAM, XVFB_PROGRAM, "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    for (int wait = 0; wait < 100 && !std::filesystem::exists(socket); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::close(pipe[1]);
+    std::string display;
+    char c = 0;
+    while (::read(pipe[0], &c, 1) == 1 && c != '\n')
+        display += c;
+    ::close(pipe[0]);
+    ASSERT_FALSE(display.empty()) << "Xvfb gave no display number";
     {
-        MediaCard card("x11grab::" + std::to_string(display));
+        MediaCard card("x11grab::" + display);
         if (card.opened()) {
             EXPECT_TRUE(card.source().live());
             const Bytes first = card.grab();
