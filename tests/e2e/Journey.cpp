@@ -41,6 +41,9 @@ const std::map<std::string, std::array<const char*, 2>>& words()
         {"@options", {"alt+r Up Up Return", "alt+r Up Up Return"}},
         {"@german", {"alt+a Return", "alt+a Return"}},
         {"@english", {"alt+a Down Return", "alt+a Down Return"}},
+        // The other language and the one the journey started in.
+        {"@toOther", {"alt+a Down Return", "alt+a Return"}},
+        {"@toOwn", {"alt+a Return", "alt+a Down Return"}},
         {"@about", {"alt+h i", "alt+h a"}},
         // The captions of dialogs and boxes.
         {"@optionsDialog", {"Filmoptionen", "movie options"}},
@@ -56,6 +59,7 @@ const std::map<std::string, std::array<const char*, 2>>& words()
         {"@no", {"n", "n"}},
         // The line under the card in the start picture.
         {"@card", {"Die PC-Zentavio Hardware von Velmaro", "The PC-Zentavio Hardware from Velmaro"}},
+        {"@otherCard", {"The PC-Zentavio Hardware from Velmaro", "Die PC-Zentavio Hardware von Velmaro"}},
     };
     return all;
 }
