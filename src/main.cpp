@@ -52,7 +52,7 @@ struct Options {
     int scale = 0; // 0: the screen chooses
 };
 
-const std::vector<zentavio::platform::OptionSpec> optionSpecs = {
+const std::vector<zentavio::platform::OptionRule> optionRules = {
     {"display", 0, true}, {"card", 0, true}, {"card-source", 0, true}, {"scale", 0, true},
     {"help", 'h', false}, {"version", 0, false},
 };
@@ -67,7 +67,7 @@ int usageFault(const std::string& reason)
 // status of a fault.
 int parse(const std::vector<std::string>& words, Options& options)
 {
-    const zentavio::platform::CommandLine line = zentavio::platform::parseCommandLine(words, optionSpecs);
+    const zentavio::platform::CommandLine line = zentavio::platform::parseCommandLine(words, optionRules);
     if (!line.error.empty())
         return usageFault(line.error);
     for (const auto& [name, v] : line.options) {

@@ -19,13 +19,13 @@ bool Arguments::parse(const std::vector<std::string>& words, const std::set<std:
     options_.clear();
     files_.clear();
     error_.clear();
-    std::vector<platform::OptionSpec> specs;
+    std::vector<platform::OptionRule> rules;
     for (const auto* names : {&flags, &valued})
         for (const std::string& name : *names) {
             const auto letter = shortOptions.find(name);
-            specs.push_back({name.substr(2), letter == shortOptions.end() ? '\0' : letter->second, names == &valued});
+            rules.push_back({name.substr(2), letter == shortOptions.end() ? '\0' : letter->second, names == &valued});
         }
-    const platform::CommandLine line = platform::parseCommandLine(words, specs);
+    const platform::CommandLine line = platform::parseCommandLine(words, rules);
     if (!line.error.empty()) {
         error_ = line.error;
         return false;

@@ -13,35 +13,35 @@ constexpr int longCode = 256;
 
 // The long options whose names begin with what the user wrote: one for an exact name or an
 // unambiguous beginning, several for an ambiguous one.
-std::vector<std::string> longMatches(const std::string& written, const std::vector<OptionSpec>& specs)
+std::vector<std::string> longMatches(const std::string& written, const std::vector<OptionRule>& rules)
 {
     std::vector<std::string> found;
-    for (const OptionSpec& spec : specs) {
-        if (spec.name == written)
-            return {spec.name};
-        if (spec.name.compare(0, written.size(), written) == 0)
-            found.push_back(spec.name);
+    for (const OptionRule& rule : rules) {
+        if (rule.name == written)
+            return {rule.name};
+        if (rule.name.compare(0, written.size(), written) == 0)
+            found.push_back(rule.name);
     }
     return found;
 }
 
 } // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs)
+CommandLine parseCommandLine(const std::vector<std::string>& words, const std::vector<OptionRule>& rules)
 {
     CommandLine line;
     // "-" first: every operand is handed over in its place, which keeps the order of the words
     // and leaves POSIXLY_CORRECT without effect; ":" then: a missing value is told apart.
     std::string letters = "-:";
     std::vector<option> table;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const OptionSpec& spec = specs[i];
-        if (spec.letter) {
-            letters += spec.letter;
-            if (spec.takesValue)
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const OptionRule& rule = rules[i];
+        if (rule.letter) {
+            letters += rule.letter;
+            if (rule.takesValue)
                 letters += ':';
         }
-        table.push_back({spec.name.c_str(), spec.takesValue ? required_argument : no_argument, nullptr,
+        table.push_back({rule.name.c_str(), rule.takesValue ? required_argument : no_argument, nullptr,
                          longCode + static_cast<int>(i)});
     }
     table.push_back({nullptr, 0, nullptr, 0});
@@ -57,17 +57,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, const std::v
     argv.push_back(nullptr);
     const int argc = static_cast<int>(copies.size());
 
-    const auto specOf = [&](int code) -> const OptionSpec* {
-        if (code >= longCode && code < longCode + static_cast<int>(specs.size()))
-            return &specs[static_cast<std::size_t>(code - longCode)];
-        const auto found = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.letter && s.letter == code; });
-        return found == specs.end() ? nullptr : &*found;
+    const auto ruleOf = [&](int code) -> const OptionRule* {
+        if (code >= longCode && code < longCode + static_cast<int>(rules.size()))
+            return &rules[static_cast<std::size_t>(code - longCode)];
+        const auto found = std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return s.letter && s.letter == code; });
+        return found == rules.end() ? nullptr : &*found;
     };
     // The option as the user wrote it: the long name, or the letter for a short one.
     const auto shown = [&](int code) {
-        const OptionSpec* spec = specOf(code);
-        if (code >= longCode && spec)
-            return "--" + spec->name;
+        const OptionRule* rule = ruleOf(code);
+        if (code >= longCode && rule)
+            return "--" + rule->name;
         return std::string("-") + static_cast<char>(code);
     };
 
@@ -90,7 +90,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, const std::v
             // A long option that is none of the table's, or the beginning of several.
             const std::string word = argv[static_cast<std::size_t>(optind - 1)];
             const std::string written = word.substr(2, word.find('=') - 2);
-            const std::vector<std::string> matches = longMatches(written, specs);
+            const std::vector<std::string> matches = longMatches(written, rules);
             if (matches.size() > 1) {
                 line.error = "option --" + written + " is ambiguous (";
                 for (std::size_t i = 0; i < matches.size(); ++i)
@@ -99,8 +99,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, const std::v
             } else {
                 line.error = "unknown option --" + written;
             }
-        } else if (const OptionSpec* spec = specOf(code)) {
-            line.options.emplace_back(spec->name, optarg ? optarg : "");
+        } else if (const OptionRule* rule = ruleOf(code)) {
+            line.options.emplace_back(rule->name, optarg ? optarg : "");
         }
         if (!line.error.empty())
             return line;

@@ -11,7 +11,7 @@
 
 namespace zentavio::platform {
 
-struct OptionSpec {
+struct OptionRule {
     std::string name; // the long name without its dashes: "frame"
     char letter = 0;  // the short form, or 0 for none
     bool takesValue = false;
@@ -27,7 +27,7 @@ struct CommandLine {
 };
 
 // `words` are the words after the program's name (or after a command's name).
-CommandLine parseCommandLine(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs);
+CommandLine parseCommandLine(const std::vector<std::string>& words, const std::vector<OptionRule>& rules);
 
 // A fault of the command line as both programs tell it, for standard error:
 //   zentavio-flm: export: unknown option -x

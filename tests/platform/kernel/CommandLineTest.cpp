@@ -7,7 +7,7 @@
 namespace zentavio::platform {
 namespace {
 
-const std::vector<OptionSpec> specs = {
+const std::vector<OptionRule> rules = {
     {"frame", 'f', true}, {"frames", 0, true}, {"all", 'a', false}, {"overwrite", 'y', false}, {"size", 0, true},
 };
 
@@ -54,7 +54,7 @@ TEST(CommandLine, ReadsGnuOptionsInEveryForm)
         for (const std::string& word : c.words)
             line += "[" + word + "]";
         SCOPED_TRACE(line);
-        const CommandLine read = parseCommandLine(c.words, specs);
+        const CommandLine read = parseCommandLine(c.words, rules);
         EXPECT_EQ(read.error, c.error);
         if (c.error.empty()) {
             EXPECT_EQ(read.options, c.options);
@@ -67,13 +67,13 @@ TEST(CommandLine, ReadsGnuOptionsInEveryForm)
 TEST(CommandLine, OptionsAfterOperandsCountUnderPosixlyCorrect)
 {
     ::setenv("POSIXLY_CORRECT", "1", 1);
-    const CommandLine read = parseCommandLine({"in", "-a", "out"}, specs);
+    const CommandLine read = parseCommandLine({"in", "-a", "out"}, rules);
     ::unsetenv("POSIXLY_CORRECT");
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(read.options, (Options{{"all", ""}}));
     EXPECT_EQ(read.operands, (std::vector<std::string>{"in", "out"}));
     // A second reading starts afresh.
-    EXPECT_EQ(parseCommandLine({"-f", "1"}, specs).options, (Options{{"frame", "1"}}));
+    EXPECT_EQ(parseCommandLine({"-f", "1"}, rules).options, (Options{{"frame", "1"}}));
 }
 
 } // namespace
