@@ -29,6 +29,11 @@ void Application::start()
         initApplication();
     if (status == 0)
         initInstance();
+    // The main window paints once it is set up and shown, before the loop handles anything: the
+    // window system's first picture of it is then its content, not its background with the
+    // content following one round trip later.
+    if (status == 0 && mainWindow)
+        mainWindow->updateWindow();
     if (status != 0) {
         messageBox(nullptr, name_ + ": the main window could not be created (error " + std::to_string(status) + ").",
                    "Application error", mbOk | mbIconHand);

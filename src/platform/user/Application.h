@@ -24,7 +24,8 @@ public:
     Application& operator=(const Application&) = delete;
 
     // The first-instance hook when there is no previous instance, the instance hook while the
-    // status is 0, then the message loop while it still is; returns the status.
+    // status is 0 and the main window's first paint, then the message loop while the status still
+    // is 0; returns the status.
     int run();
 
     // Framework hooks.

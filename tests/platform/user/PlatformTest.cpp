@@ -82,6 +82,26 @@ TEST_F(Platform, PostedMessagesComeBeforePaintingAndPaintingBeforeTimers)
     EXPECT_EQ(window.log, (std::vector<std::string>{"chara", "paint", "timer3"}));
 }
 
+// Start-up shows the main window with its content: it paints before the loop handles the first
+// message, even one posted while it was being set up.
+TEST_F(Platform, TheMainWindowPaintsBeforeTheLoopsFirstMessage)
+{
+    class LogApplication : public Application {
+    public:
+        LogApplication() : Application("log", {}, swShowNormal) {}
+        void initMainWindow() override { mainWindow = std::make_unique<LogWindow>(); }
+        void initInstance() override
+        {
+            Application::initInstance();
+            postMessage(mainWindow.get(), wmChar, 'a');
+            postQuitMessage(0);
+        }
+    };
+    LogApplication app;
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(static_cast<LogWindow&>(*app.mainWindow).log, (std::vector<std::string>{"paint", "chara"}));
+}
+
 TEST_F(Platform, TimersFireAtMostOncePerTick)
 {
     // 18.2 ticks a second: a period of 0 gives a timer message on each of them.
