@@ -18,6 +18,7 @@
 #include "platform/qt/InputMessages.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Text.h"
+#include "platform/qt/TextLabel.h"
 
 namespace zentavio::platform {
 namespace {
@@ -437,8 +438,28 @@ private:
     QPointer<QAction> action_;
 };
 
+// A window's static text reads as a label named by its text, unless it has a name of its own.
+class TextLabelAccessible : public QAccessibleWidget {
+public:
+    explicit TextLabelAccessible(TextLabel* label) : QAccessibleWidget(label, QAccessible::StaticText), label_(label) {}
+
+    QString text(QAccessible::Text which) const override
+    {
+        if (which == QAccessible::Name && label_) {
+            const QString name = label_->accessibleName();
+            return name.isEmpty() ? label_->text() : name;
+        }
+        return QAccessibleWidget::text(which);
+    }
+
+private:
+    QPointer<TextLabel> label_;
+};
+
 QAccessibleInterface* programInterfaces(const QString&, QObject* object)
 {
+    if (auto* label = dynamic_cast<TextLabel*>(object))
+        return new TextLabelAccessible(label);
     if (auto* surface = dynamic_cast<SurfaceWidget*>(object))
         return new SurfaceAccessible(surface);
     if (auto* button = qobject_cast<QAbstractButton*>(object); button && button->property(modelButtonProperty).toBool())

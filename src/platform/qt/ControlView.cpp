@@ -23,6 +23,7 @@
 #include "platform/qt/Pictures.h"
 #include "platform/qt/ScrollBar.h"
 #include "platform/qt/Text.h"
+#include "platform/qt/TextLabel.h"
 
 namespace zentavio::platform {
 namespace {
@@ -222,20 +223,25 @@ void ControlView::build(QWidget& parent, qreal pixelsPerUnit)
     const bool inDialog = dynamic_cast<Dialog*>(&window_) != nullptr;
     switch (kind_) {
     case ControlKind::text: {
+        if (!inDialog) {
+            // In a window the text's background is the window colour.
+            text_ = new TextLabel(&parent);
+            text_->setAlignment(horizontalAlignment(style) | Qt::AlignTop);
+            text_->setWordWrap((style & csMultiLine) != 0);
+            QPalette palette = text_->palette();
+            palette.setColor(QPalette::Window, toQColor(systemColor(SystemColor::window)));
+            palette.setColor(QPalette::WindowText, toQColor(systemColor(SystemColor::windowText)));
+            text_->setPalette(palette);
+            widget_ = text_;
+            break;
+        }
         label_ = new QLabel(&parent);
         label_->setTextFormat(Qt::PlainText);
         label_->setAlignment(horizontalAlignment(style) | Qt::AlignTop);
         // One line, cut at the control's edge, unless the template makes the text multi-line.
         label_->setWordWrap((style & csMultiLine) != 0);
         // A static text paints its background, so that a frame behind it stops at its text.
-        // In a window that is the window colour, in a dialog the dialog's.
         label_->setAutoFillBackground(true);
-        if (!inDialog) {
-            QPalette palette = label_->palette();
-            palette.setColor(QPalette::Window, toQColor(systemColor(SystemColor::window)));
-            palette.setColor(QPalette::WindowText, toQColor(systemColor(SystemColor::windowText)));
-            label_->setPalette(palette);
-        }
         widget_ = label_;
         break;
     }
@@ -412,12 +418,13 @@ bool ControlView::mirror()
     // range and value change in its look; other kinds count as changed every time.
     bool changed = widget_->isEnabled() != c->enabled();
     const QString textBefore = label_ ? label_->text() : QString();
+    bool newText = false;
     widget_->setEnabled(c->enabled());
     const QString name = withoutMnemonics(toQString(c->accessibleName()));
     if (widget_->accessibleName() != name)
         widget_->setAccessibleName(name);
     switch (kind_) {
-    case ControlKind::text: mirrorText(); break;
+    case ControlKind::text: newText = mirrorText(); break;
     case ControlKind::edit: mirrorEdit(); break;
     case ControlKind::pushButton:
     case ControlKind::defaultPushButton:
@@ -450,34 +457,45 @@ bool ControlView::mirror()
     if (scrollBar_)
         return scrollBar_->needsPaint();
     if (kind_ == ControlKind::text)
-        return changed || label_->text() != textBefore;
+        return changed || newText || (label_ && label_->text() != textBefore);
     return true;
 }
 
-void ControlView::paintNow()
+void ControlView::paintNow(bool sendLater)
 {
     if (scrollBar_)
-        scrollBar_->paintChanged();
+        scrollBar_->paintChanged(sendLater);
+    else if (text_)
+        text_->paintNow(sendLater);
     else if (widget_ && widget_->isVisible() && widget_->updatesEnabled())
         widget_->repaint();
 }
 
-void ControlView::mirrorText()
+bool ControlView::mirrorText()
 {
     const QString text = toQString(control_->text());
     const unsigned style = control_->style();
     const QString shown = (style & csNoPrefix) ? text : withoutMnemonics(text);
-    const int room = label_->contentsRect().width();
+    QWidget& widget = *widget_;
+    const int room = widget.contentsRect().width();
+    const bool wraps = text_ ? text_->wordWrap() : label_->wordWrap();
+    QString put;
     if (style & csPathEllipsis)
-        label_->setText(elidedPath(text, label_->fontMetrics(), room));
-    else if ((style & csNoPrefix) || buddy_)
-        label_->setText(text); // with a buddy, the label shows its mnemonic
+        put = elidedPath(text, widget.fontMetrics(), room);
+    else if (label_ && ((style & csNoPrefix) || buddy_))
+        put = text; // with a buddy, the label shows its mnemonic
     else
-        label_->setText(shown);
+        put = shown;
+    bool newText = false;
+    if (text_)
+        newText = text_->setText(put);
+    else
+        label_->setText(put);
     // A single line that does not fit shows whole when the pointer rests on it.
-    const bool cut = !label_->wordWrap() && !fitsWithin(label_->fontMetrics(), shown, room);
-    if (label_->toolTip() != (cut ? shown : QString()))
-        label_->setToolTip(cut ? shown : QString());
+    const bool cut = !wraps && !fitsWithin(widget.fontMetrics(), shown, room);
+    if (widget.toolTip() != (cut ? shown : QString()))
+        widget.setToolTip(cut ? shown : QString());
+    return newText;
 }
 
 void ControlView::mirrorEdit()

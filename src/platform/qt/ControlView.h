@@ -18,6 +18,7 @@ class QGroupBox;
 namespace zentavio::platform {
 
 class ScrollBar;
+class TextLabel;
 
 class ControlView {
 public:
@@ -39,8 +40,9 @@ public:
     bool mirror();
     // Paints the widget at once, as the controls of old redrew themselves when their text was
     // set: the program may go on working without returning to the event loop. A scroll bar paints
-    // only what its last change made look different.
-    void paintNow();
+    // only what its last change made look different. With `sendLater` the pixels may wait in the
+    // window's store until sendPainted.
+    void paintNow(bool sendLater = false);
     // The control a mnemonic of this (static text) control moves the focus to.
     void setBuddy(QWidget* buddy);
     // The text marks a mnemonic that the control shows.
@@ -57,7 +59,8 @@ public:
 
 private:
     void build(QWidget& parent, qreal pixelsPerUnit);
-    void mirrorText();
+    // True when a window's static text took a new text.
+    bool mirrorText();
     void mirrorEdit();
     void edited(const std::string& text);
     void clicked();
@@ -68,6 +71,7 @@ private:
     ControlKind kind_;
     QPointer<QWidget> widget_;
     QLabel* label_ = nullptr;
+    TextLabel* text_ = nullptr; // a window's static text; a dialog's is a label
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* lines_ = nullptr;
     QAbstractButton* button_ = nullptr;

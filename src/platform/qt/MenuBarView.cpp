@@ -77,12 +77,16 @@ void MenuBarView::show(const Menu* menu)
 {
     shown_ = menu != nullptr;
     bar_->setVisible(shown_);
-    if (!menu)
+    // The program asks for its menu bar at every change it may have made (a playing movie at
+    // every frame): a menu shown at its revision is shown still.
+    if (!menu || (menu == shownMenu_ && menu->revision() == shownRevision_))
         return;
     if (actions_.empty() || !sameShape(shape_, menu->items()))
         build(menu->items());
     std::size_t next = 0;
     applyStates(menu->items(), next);
+    shownMenu_ = menu;
+    shownRevision_ = menu->revision();
 }
 
 void MenuBarView::build(const std::vector<Menu::Item>& items)

@@ -39,6 +39,9 @@ private:
     std::vector<QAction*> actions_; // one for each item, depth first
     std::vector<QMenu*> popups_;
     bool shown_ = false;
+    // The menu and its revision whose items the bar shows.
+    const Menu* shownMenu_ = nullptr;
+    unsigned shownRevision_ = 0;
 };
 
 } // namespace zentavio::platform

@@ -33,6 +33,7 @@
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/Session.h"
+#include "platform/qt/StorePainting.h"
 #include "platform/qt/SurfaceScale.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Text.h"
@@ -178,6 +179,7 @@ struct QtHost::Impl {
     int lineHeight = 0;
     int surfaceScale = 0; // 0: each window's screen chooses
     bool cursorOverridden = false;
+    int ticks = 0; // timer messages being handled
     QString fileDirectory; // where the last file was chosen
     QTranslator qtTexts;   // Qt's own texts in the program's language
     std::string language = "en";
@@ -204,14 +206,29 @@ void QtHost::setDesktopEntry(const std::string& name)
     QGuiApplication::setDesktopFileName(QString::fromStdString(name));
 }
 
+void QtHost::tickStarted()
+{
+    ++impl_->ticks;
+}
+
+void QtHost::tickEnded()
+{
+    if (impl_->ticks > 0 && --impl_->ticks == 0)
+        sendPainted();
+}
+
 void QtHost::processEvents(int waitMilliseconds)
 {
+    // What the program painted in the store goes to the screen before anything else is done.
+    sendPainted();
     // Native windows taken down since the last call go now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const unsigned long posted = inputMessagesPosted();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (waitMilliseconds <= 0 || inputMessagesPosted() != posted)
+    if (waitMilliseconds <= 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
+    }
+    // Events already there are handled without waiting; otherwise the wait ends with the first
+    // event, or with the timer.
     impl_->wake.start(waitMilliseconds);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     impl_->wake.stop();
@@ -270,9 +287,12 @@ void QtHost::controlChanged(Control& control)
     // A control shows its new state at once, also inside a command that runs for long without
     // returning to the event loop (a recording shows "RECORD" so); a change that looks the same
     // (the same text, a thumb that stays on its pixel) paints nothing.
+    // Within a timer's tick the control reaches the screen with the tick's picture, at its end.
     if (ControlView* view = views->find(control); view && view->mirror()) {
-        view->paintNow();
-        pushToWindowSystem();
+        const bool later = impl_->ticks > 0;
+        view->paintNow(later);
+        if (!later)
+            pushToWindowSystem();
     }
 }
 
@@ -381,6 +401,7 @@ int QtHost::messageBox(Window* owner, const std::string& text, const std::string
         }
         ownerWidget->window()->repaint();
     }
+    sendPainted();
     const auto box = makeMessageBox(ownerWidget, text, caption, flags);
     box->exec();
     return messageBoxAnswer(*box, flags);
@@ -389,6 +410,7 @@ int QtHost::messageBox(Window* owner, const std::string& text, const std::string
 void QtHost::dialogStarted(Dialog& dialog)
 {
     const Window* owner = dialog.parent();
+    sendPainted();
     auto* shown = new DialogWindow(dialog, impl_->widgetOf(owner), impl_->clientOrigin(owner));
     impl_->dialogs.emplace_back(&dialog, shown);
     dialog.native = static_cast<QWidget*>(shown);
@@ -417,6 +439,7 @@ void QtHost::setLanguage(const std::string& language)
 std::optional<std::string> QtHost::fileDialog(Window* owner, const FileDialogRequest& request)
 {
     const QString start = impl_->fileDirectory.isEmpty() ? QDir::currentPath() : impl_->fileDirectory;
+    sendPainted();
     FileDialogWindow dialog(impl_->widgetOf(owner));
     configureFileDialog(dialog, fileDialogSetup(request, start));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

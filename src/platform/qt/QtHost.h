@@ -29,6 +29,8 @@ public:
     void setDesktopEntry(const std::string& name);
 
     void processEvents(int waitMilliseconds) override;
+    void tickStarted() override;
+    void tickEnded() override;
     void windowCreated(Window& window) override;
     void windowDestroyed(Window& window) override;
     void showWindow(Window& window, int how) override;

@@ -4,12 +4,14 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPaintEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include "platform/qt/FocusFrame.h"
+#include "platform/qt/StorePainting.h"
 
 namespace zentavio::platform {
 
@@ -115,14 +117,28 @@ void ScrollBar::sliderChange(SliderChange change)
     const QRect area = atEnd != shownAtEnd_ ? rect() : now.united(shownThumb_).adjusted(-margin, -margin, margin, margin) & rect();
     shownThumb_ = now;
     shownAtEnd_ = atEnd;
+    // Painted by paintChanged, which the program's change of the value asks for at once; a change
+    // that no paintChanged follows is painted when Qt next gets control.
+    if (changed_.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { paintChanged(); }, Qt::QueuedConnection);
     changed_ += area;
-    update(area);
 }
 
-void ScrollBar::paintChanged()
+void ScrollBar::paintChanged(bool sendLater)
 {
-    if (!changed_.isEmpty() && isVisible() && updatesEnabled())
-        repaint(changed_);
+    if (changed_.isEmpty() || !isVisible() || !updatesEnabled())
+        return;
+    // Straight into the window's backing store where that can be done, as Qt would paint it.
+    const QRegion area = changed_;
+    const QPoint corner = area.boundingRect().topLeft();
+    if (paintIntoStore(*this, area, [&](QImage& store, QPoint origin) {
+            QPainter painter(&store);
+            render(&painter, origin + corner, area, DrawWindowBackground);
+            return area;
+        }, sendLater))
+        changed_ = QRegion();
+    else
+        repaint(area);
 }
 
 void ScrollBar::wheelEvent(QWheelEvent* event)

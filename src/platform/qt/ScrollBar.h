@@ -19,8 +19,9 @@ public:
     ScrollBar(Qt::Orientation orientation, QWidget* parent, Scroll scroll);
     // Reports nothing more.
     void detach() { scroll_ = nullptr; }
-    // Paints at once what a change of the range or the value made look different, if anything.
-    void paintChanged();
+    // Paints at once what a change of the range or the value made look different, if anything;
+    // with `sendLater` the pixels may wait in the window's store until sendPainted.
+    void paintChanged(bool sendLater = false);
     bool needsPaint() const { return !changed_.isEmpty(); }
     // All of it is to be painted again (it was enabled or disabled).
     void changedWhole() { changed_ = rect(); }

@@ -108,53 +108,92 @@ void convertRow(const Surface& surface, Layout layout, int y, int left, int righ
 // they are copied, not converted. Every pixel is opaque.
 constexpr QImage::Format shownFormat = QImage::Format_RGB32;
 
+// The two usual layouts converted over pixels that show the row as it was: the pixels are
+// written as they are converted, and what comes back is nonzero where any of them differed.
+ZENTAVIO_ROW_LOOP std::uint32_t overRgb565(const std::uint16_t* __restrict in, int n, QRgb* __restrict out)
+{
+    std::uint32_t differ = 0;
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t p = in[x];
+        const std::uint32_t v = 0xFF000000u | (p & 0xF800) << 8 | (p & 0xE000) << 3 | (p & 0x07E0) << 5 |
+                                (p & 0x0600) >> 1 | (p & 0x001F) << 3 | (p & 0x001C) >> 2;
+        differ |= v ^ out[x];
+        out[x] = v;
+    }
+    return differ;
+}
+
+ZENTAVIO_ROW_LOOP std::uint32_t overRgb555(const std::uint16_t* __restrict in, int n, QRgb* __restrict out)
+{
+    std::uint32_t differ = 0;
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t p = in[x];
+        const std::uint32_t v = 0xFF000000u | (p & 0x7C00) << 9 | (p & 0x7000) << 4 | (p & 0x03E0) << 6 |
+                                (p & 0x0380) << 1 | (p & 0x001F) << 3 | (p & 0x001C) >> 2;
+        differ |= v ^ out[x];
+        out[x] = v;
+    }
+    return differ;
+}
+
+// Converts the row over `out`, which shows it as it was; true where a pixel changed.
+bool convertRowOver(const Surface& surface, Layout layout, int y, int left, int right, QRgb* out)
+{
+    const int n = right - left;
+    if (layout == Layout::rgb565 || layout == Layout::rgb555) {
+        const std::uint8_t* in = surface.row(y);
+        std::uint16_t aligned[1024];
+        std::uint32_t differ = 0;
+        for (int x = 0; x < n; x += 1024) {
+            const int part = std::min(1024, n - x);
+            std::memcpy(aligned, in + 2 * (left + x), static_cast<std::size_t>(part) * 2);
+            differ |= (layout == Layout::rgb565 ? overRgb565 : overRgb555)(aligned, part, out + x);
+        }
+        return differ != 0;
+    }
+    static std::vector<QRgb> row;
+    row.resize(static_cast<std::size_t>(n));
+    convertRow(surface, layout, y, left, right, row.data());
+    const std::size_t bytes = row.size() * sizeof(QRgb);
+    if (std::memcmp(out, row.data(), bytes) == 0)
+        return false;
+    std::memcpy(out, row.data(), bytes);
+    return true;
+}
+
 } // namespace
 
-Rect convertSurface(const Surface& surface, const Rect& area, QImage& image, std::vector<Rect>* changed)
+Rect convertArea(const Surface& surface, const Rect& area, QRgb* target, qsizetype stride)
 {
-    Rect converted = area.intersected({0, 0, surface.width(), surface.height()});
-    bool whole = false;
-    if (image.width() != surface.width() || image.height() != surface.height() || image.format() != shownFormat) {
-        image = QImage(surface.width(), surface.height(), shownFormat);
-        converted = {0, 0, surface.width(), surface.height()};
-        whole = true;
-    }
-    if (changed)
-        changed->clear();
+    const Rect converted = area.intersected({0, 0, surface.width(), surface.height()});
     if (converted.empty())
         return converted;
     const Layout layout = layoutOf(surface.format());
-    std::vector<QRgb> row(static_cast<std::size_t>(converted.width()));
-    Rect band;
-    const auto endBand = [&] {
-        if (changed && !band.empty())
-            changed->push_back(band);
-        band = {};
-    };
-    for (int y = converted.top; y < converted.bottom; ++y) {
-        convertRow(surface, layout, y, converted.left, converted.right, row.data());
-        QRgb* shown = reinterpret_cast<QRgb*>(image.scanLine(y)) + converted.left;
-        // Only the pixels that change are copied, and the rows they lie in are told as bands.
-        int first = 0;
-        int last = converted.width();
-        if (!whole && std::memcmp(shown, row.data(), row.size() * sizeof(QRgb)) == 0) {
-            first = last;
-        } else if (!whole) {
-            while (first < last && shown[first] == row[static_cast<std::size_t>(first)])
-                ++first;
-            while (last > first && shown[last - 1] == row[static_cast<std::size_t>(last - 1)])
-                --last;
-        }
-        if (first == last) {
-            endBand();
-            continue;
-        }
-        std::memcpy(shown + first, row.data() + first, static_cast<std::size_t>(last - first) * sizeof(QRgb));
-        const Rect changedRow{converted.left + first, y, converted.left + last, y + 1};
-        band = band.empty() ? changedRow : band.united(changedRow);
-    }
-    endBand();
+    for (int y = converted.top; y < converted.bottom; ++y)
+        convertRow(surface, layout, y, converted.left, converted.right,
+                   target + (y - area.top) * stride + (converted.left - area.left));
     return converted;
+}
+
+void convertChanges(const Surface& surface, const Rect& area, QRgb* target, qsizetype stride, std::vector<Rect>& changed)
+{
+    changed.clear();
+    const Rect converted = area.intersected({0, 0, surface.width(), surface.height()});
+    if (converted.empty())
+        return;
+    const Layout layout = layoutOf(surface.format());
+    Rect band;
+    for (int y = converted.top; y < converted.bottom; ++y) {
+        QRgb* out = target + (y - area.top) * stride + (converted.left - area.left);
+        if (convertRowOver(surface, layout, y, converted.left, converted.right, out)) {
+            band = band.empty() ? Rect{converted.left, y, converted.right, y + 1} : Rect{band.left, band.top, band.right, y + 1};
+        } else if (!band.empty()) {
+            changed.push_back(band);
+            band = {};
+        }
+    }
+    if (!band.empty())
+        changed.push_back(band);
 }
 
 Rect enlargeImage(const QImage& image, const Rect& area, int factor, QImage& enlarged)

@@ -10,10 +10,13 @@
 
 namespace zentavio::platform {
 
-// Converts `area` of `surface` into `image`. An image of another size or format is made anew
-// and converted whole. Returns the part of the image that was converted; `changed` gets the
-// parts whose pixels changed, as bands of rows, top first.
-Rect convertSurface(const Surface& surface, const Rect& area, QImage& image, std::vector<Rect>* changed = nullptr);
+// Converts `area` of `surface`, cut to the surface, into opaque 32-bit pixels (0xFFRRGGBB): the
+// area's row y goes to `target` + (y - area.top) * `stride` pixels. Returns the part converted.
+Rect convertArea(const Surface& surface, const Rect& area, QRgb* target, qsizetype stride);
+
+// The same over pixels that show the surface as it was: `changed` gets the rows whose pixels
+// changed, as bands as wide as the part converted, top first.
+void convertChanges(const Surface& surface, const Rect& area, QRgb* target, qsizetype stride, std::vector<Rect>& changed);
 
 // Copies `area` of `image` into `enlarged` with every pixel a square of factor x factor pixels,
 // nothing blended. An enlarged image of another size is made anew and filled whole. Returns the

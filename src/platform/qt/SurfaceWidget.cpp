@@ -6,12 +6,13 @@
 #include <QPaintEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/user/Window.h"
 #include "platform/qt/InputMessages.h"
 #include "platform/qt/Keys.h"
-#include "platform/qt/SurfaceImage.h"
+#include "platform/qt/StorePainting.h"
 
 namespace zentavio::platform {
 namespace {
@@ -55,50 +56,106 @@ SurfaceWidget::SurfaceWidget(Window& window, QWidget* parent) : QWidget(parent),
 
 void SurfaceWidget::present(const Rect& area)
 {
-    if (!window_ || !window_->surface())
+    if (!window_ || !window_->surface() || !isVisible())
         return;
-    // Only the rows whose pixels changed are painted and sent to the window system, as one
-    // rectangle: through a clip of several, Qt blends the picture a span at a time instead of
-    // copying it.
-    convertSurface(*window_->surface(), area, image_, &changed_);
-    QRect changed;
-    for (const Rect& band : changed_) {
-        const Rect shown = scale_.factor > 1 ? enlargeImage(image_, band, scale_.factor, enlarged_) : band;
-        changed |= scale_.logicalRect(shown).adjusted(-1, -1, 1, 1);
+    // On the screen at once: the program may be in the middle of a command that runs on without
+    // returning to the event loop (a pressed button during a recording).
+    const Rect shown = area.intersected({0, 0, window_->surface()->width(), window_->surface()->height()});
+    if (shown.empty() || presentDirectly(shown))
+        return;
+    repaint(scale_.logicalRect(shown).adjusted(-1, -1, 1, 1));
+}
+
+bool SurfaceWidget::presentDirectly(const Rect& area)
+{
+    // Where a client pixel is a screen pixel, the area is converted straight over the pixels that
+    // show it in the window's backing store, in one pass, and only the rows that changed are sent.
+    if (scale_.factor != 1 || scale_.devicePixelRatio != 1)
+        return false;
+    const Surface& surface = *window_->surface();
+    const QRegion whole = QRect(area.left, area.top, area.width(), area.height()) & rect();
+    // Under a control the surface shows through Qt's painting of the control, where it has changed.
+    const QRegion covered = coveredByOthers(*this, whole);
+    const QRegion open = whole - covered;
+    if (!open.isEmpty() && !paintIntoStore(*this, open, [&](QImage& store, QPoint origin) {
+            // The pixels are written as they are: constBits, as bits() would copy an image that is shared.
+            auto* pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(store.constBits()));
+            const qsizetype perLine = store.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+            QRegion sent;
+            for (const QRect& r : open) {
+                convertChanges(surface, {r.left(), r.top(), r.right() + 1, r.bottom() + 1},
+                               pixels + (r.top() + origin.y()) * perLine + r.left() + origin.x(), perLine, changed_);
+                for (const Rect& band : changed_)
+                    sent += QRect(band.left, band.top, band.width(), band.height());
+            }
+            return sent;
+        }))
+        return false;
+    if (!covered.isEmpty()) {
+        if (underneath_.size() != QSize(surface.width(), surface.height())) {
+            underneath_ = QImage(surface.width(), surface.height(), QImage::Format_ARGB32);
+            underneath_.fill(Qt::transparent); // unlike any pixel of the surface
+        }
+        QRegion changed;
+        auto* pixels = reinterpret_cast<QRgb*>(underneath_.bits());
+        const qsizetype perLine = underneath_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        for (const QRect& r : covered) {
+            convertChanges(surface, {r.left(), r.top(), r.right() + 1, r.bottom() + 1},
+                           pixels + r.top() * perLine + r.left(), perLine, changed_);
+            for (const Rect& band : changed_)
+                changed += QRect(band.left, band.top, band.width(), band.height());
+        }
+        if (!changed.isEmpty())
+            repaint(changed);
     }
-    // On the screen at once: the program may be in the middle of a command that runs on
-    // without returning to the event loop (a pressed button during a recording).
-    if (!changed.isEmpty() && isVisible())
-        repaint(changed);
+    return true;
 }
 
 void SurfaceWidget::setScale(const SurfaceScale& scale)
 {
     scale_ = scale;
-    enlarged_ = QImage();
-    if (scale_.factor > 1 && !image_.isNull())
-        enlargeImage(image_, {0, 0, image_.width(), image_.height()}, scale_.factor, enlarged_);
     update();
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    QImage& shown = scale_.factor > 1 ? enlarged_ : image_;
-    // At the device pixel ratio the image's pixels are the screen's: Qt copies them one for one.
-    // Each part to be painted is drawn on its own.
+    const Surface* surface = window_ ? window_->surface() : nullptr;
+    const int factor = scale_.factor;
     const qreal ratio = scale_.devicePixelRatio;
-    shown.setDevicePixelRatio(ratio);
+    const QRect covered = surface ? QRect(0, 0, surface->width() * factor, surface->height() * factor) : QRect();
     for (const QRect& r : event->region()) {
-        const QRect part = QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect() & shown.rect();
-        if (!part.isEmpty())
-            painter.drawImage(QPointF(part.topLeft()) / ratio, shown, part);
+        // The part in device pixels, and the client pixels it shows.
+        const QRect part = QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect() & covered;
+        if (part.isEmpty())
+            continue;
+        const Rect pixels{part.left() / factor, part.top() / factor, (part.right() + factor) / factor,
+                          (part.bottom() + factor) / factor};
+        if (converted_.width() < pixels.width() || converted_.height() < pixels.height())
+            converted_ = QImage(std::max(converted_.width(), pixels.width()), std::max(converted_.height(), pixels.height()),
+                                QImage::Format_RGB32);
+        convertArea(*surface, pixels, reinterpret_cast<QRgb*>(converted_.bits()),
+                    converted_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)));
+        QImage* shown = &converted_;
+        if (factor > 1) {
+            // Exactly the size of the converted part, so that enlargeImage keeps the image.
+            const QSize size(converted_.width() * factor, converted_.height() * factor);
+            if (enlarged_.size() != size)
+                enlarged_ = QImage(size, QImage::Format_RGB32);
+            enlargeImage(converted_, {0, 0, pixels.width(), pixels.height()}, factor, enlarged_);
+            shown = &enlarged_;
+        }
+        // At the device pixel ratio the image's pixels are the screen's: Qt copies them one for one.
+        shown->setDevicePixelRatio(ratio);
+        const QRect source = part.translated(-pixels.left * factor, -pixels.top * factor);
+        painter.drawImage(QPointF(part.topLeft()) / ratio, *shown, source);
     }
     // Until the program has painted a new size, what the surface does not cover stays plain.
-    const QRegion uncovered = event->region() - QRegion(QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize()));
+    const QRegion uncovered =
+        event->region() - QRegion(QRectF(QPointF(0, 0), QSizeF(covered.size()) / ratio).toAlignedRect());
     for (const QRect& r : uncovered)
         painter.fillRect(r, palette().window());
-    if (!image_.isNull())
+    if (surface)
         exitAfterFirstPaint();
 }
 

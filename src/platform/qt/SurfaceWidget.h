@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/Types.h"
+#include "platform/qt/SurfaceImage.h"
 #include "platform/qt/SurfaceScale.h"
 
 namespace zentavio::platform {
@@ -23,10 +24,8 @@ public:
     void detach() { window_ = nullptr; }
     // The window it shows; null once that is gone.
     Window* model() const { return window_; }
-    // The surface holds new pixels in `area`.
+    // The surface holds new pixels in `area`: what changed is on the screen when this returns.
     void present(const Rect& area);
-    // The client surface at one pixel per client pixel.
-    const QImage& image() const { return image_; }
     const SurfaceScale& scale() const { return scale_; }
     void setScale(const SurfaceScale& scale);
 
@@ -44,12 +43,18 @@ protected:
 
 private:
     void postMouse(unsigned message, const QMouseEvent& event);
+    // Puts `area` (client pixels, on the surface) into the window's backing store and hands what
+    // changed to the window system, past Qt's painting of widgets; false where that cannot be done.
+    bool presentDirectly(const Rect& area);
     Window* window_;
     SurfaceScale scale_;
-    QImage image_;
     std::vector<Rect> changed_;
-    // The image with each pixel a factor x factor square, when the factor is above 1: what is
-    // shown, at the device pixel ratio, so that Qt copies it to the screen without resampling.
+    // The surface's pixels as last shown under the controls that lie over it.
+    QImage underneath_;
+    // Qt paints from pictures of the part it paints: the client pixels converted, and with each
+    // pixel a factor x factor square when the factor is above 1, which is drawn at the device
+    // pixel ratio, so that Qt copies it to the screen without resampling.
+    QImage converted_;
     QImage enlarged_;
 };
 

@@ -34,6 +34,10 @@ public:
     // Handles what the user and the system have done since the last call, posting messages for
     // it; with waitMilliseconds > 0 it first waits up to that long for something to happen.
     virtual void processEvents(int waitMilliseconds) = 0;
+    // A timer's message is being handled, which is short: what changes meanwhile may reach the
+    // screen together when it has been (tickEnded), rather than each change at once.
+    virtual void tickStarted() {}
+    virtual void tickEnded() {}
 
     // A top-level window (or modal dialog) and its controls now exist as models: show them.
     virtual void windowCreated(Window& window) = 0;

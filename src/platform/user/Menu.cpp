@@ -27,9 +27,16 @@ ItemT* search(std::vector<ItemT>& items, unsigned id)
     return nullptr;
 }
 
+// Revisions count over all menus, so that two menus never share one.
+unsigned nextRevision()
+{
+    static unsigned last = 0;
+    return ++last;
+}
+
 } // namespace
 
-Menu::Menu(const MenuTemplate& source) : name_(source.name)
+Menu::Menu(const MenuTemplate& source) : name_(source.name), revision_(nextRevision())
 {
     for (const MenuItemTemplate& t : source.items)
         items_.push_back(build(t));
@@ -51,8 +58,10 @@ int Menu::enableItem(unsigned id, unsigned flags)
     if (!item)
         return -1;
     const int previous = static_cast<int>(item->flags & (mfGrayed | mfDisabled));
-    item->flags = (item->flags & ~(mfGrayed | mfDisabled)) | (flags & (mfGrayed | mfDisabled));
-    ++revision_;
+    const unsigned now = (item->flags & ~(mfGrayed | mfDisabled)) | (flags & (mfGrayed | mfDisabled));
+    if (now != item->flags)
+        revision_ = nextRevision();
+    item->flags = now;
     return previous;
 }
 
@@ -62,8 +71,10 @@ int Menu::checkItem(unsigned id, unsigned flags)
     if (!item)
         return -1;
     const int previous = static_cast<int>(item->flags & mfChecked);
-    item->flags = (item->flags & ~mfChecked) | (flags & mfChecked);
-    ++revision_;
+    const unsigned now = (item->flags & ~mfChecked) | (flags & mfChecked);
+    if (now != item->flags)
+        revision_ = nextRevision();
+    item->flags = now;
     return previous;
 }
 

@@ -53,14 +53,15 @@ public:
     int enableItem(unsigned id, unsigned flags);
     int checkItem(unsigned id, unsigned flags);
     const Item* find(unsigned id) const;
-    // Bumped on every change, so a backend can tell whether to refresh.
+    // New with every change of an item's state, and no other menu's: a backend that showed this
+    // menu at this revision shows it still.
     unsigned revision() const { return revision_; }
 
 private:
     Item* findItem(unsigned id);
     std::string name_;
     std::vector<Item> items_;
-    unsigned revision_ = 0;
+    unsigned revision_;
 };
 
 } // namespace zentavio::platform

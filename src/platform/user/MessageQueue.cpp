@@ -105,6 +105,12 @@ void dispatchMessage(Message& message)
         message.window->handlePaint();
         return;
     }
+    if (message.message == wmTimer) {
+        host().tickStarted();
+        message.window->dispatch(message);
+        host().tickEnded();
+        return;
+    }
     message.window->dispatch(message);
 }
 

@@ -45,6 +45,7 @@
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/SurfaceWidget.h"
+#include "platform/qt/TextLabel.h"
 #include "platform/qt/TopWindow.h"
 #include "ports/PortIo.h"
 #include "card/SimulatedCard.h"
@@ -310,7 +311,7 @@ TEST_F(QtRecorder, ARecordingShowsRecordOnTheScreenWhileItRuns)
     giveMovie(64, 48, 1);
     window().updateCounter();
     settle();
-    QLabel* counter = static_cast<QLabel*>(window().counterControl()->native);
+    auto* counter = dynamic_cast<p::TextLabel*>(static_cast<QWidget*>(window().counterControl()->native));
     ASSERT_NE(counter, nullptr);
     const QRect at(counter->mapTo(&top(), QPoint(0, 0)), counter->size());
     const auto onScreen = [&] {
@@ -847,7 +848,7 @@ TEST_F(QtRecorder, TheWholeClientAreaScalesByWholePixelsAndClicksMapBack)
         EXPECT_EQ(window().clientRect(), (p::Rect{0, 0, 426, 386}));
         EXPECT_EQ(surface().size(), QSize(426 * scale, 386 * scale));
         EXPECT_EQ(top().size(), QSize(426 * scale, top().menuBar().bar()->height() + 386 * scale));
-        EXPECT_EQ(top().findChild<QLabel*>()->geometry(), QRect(15 * scale, 322 * scale, 60 * scale, 20 * scale))
+        EXPECT_EQ(static_cast<QWidget*>(window().counterControl()->native)->geometry(), QRect(15 * scale, 322 * scale, 60 * scale, 20 * scale))
             << "the counter grows with the picture";
 
         // Each screen pixel shows the program's pixel it belongs to, unblended.

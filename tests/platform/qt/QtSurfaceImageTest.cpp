@@ -31,6 +31,21 @@ int mismatches(const Surface& surface, const QImage& image, const Rect& area)
     return wrong;
 }
 
+// The area's pixels into an image of the surface's size, as a window's picture holds them.
+Rect convert(const Surface& surface, const Rect& area, QImage& image)
+{
+    return convertArea(surface, area, reinterpret_cast<QRgb*>(image.scanLine(area.top)) + area.left,
+                       image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)));
+}
+
+std::vector<Rect> convertOver(const Surface& surface, const Rect& area, QImage& image)
+{
+    std::vector<Rect> changed{{1, 2, 3, 4}};
+    convertChanges(surface, area, reinterpret_cast<QRgb*>(image.scanLine(area.top)) + area.left,
+                   image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), changed);
+    return changed;
+}
+
 TEST(QtSurfaceImageTest, EveryDisplayLayoutConvertsAsItsFormatDecodes)
 {
     for (const DisplayMode mode : {DisplayMode::rgb565, DisplayMode::rgb555, DisplayMode::rgb555Bits15,
@@ -44,16 +59,26 @@ TEST(QtSurfaceImageTest, EveryDisplayLayoutConvertsAsItsFormatDecodes)
                 value = value * 1103515245u + 12345u;
                 surface.setPixel(x, y, value >> 8 & ((1u << std::min(24, displayFormat().bitsPerPixel())) - 1));
             }
-        QImage image;
         const Rect whole{0, 0, surface.width(), surface.height()};
-        EXPECT_EQ(convertSurface(surface, {3, 1, 9, 2}, image), whole) << displayModeName(mode);
+        QImage image(surface.width(), surface.height(), QImage::Format_RGB32);
+        image.fill(qRgb(1, 2, 3));
+        EXPECT_EQ(convert(surface, whole, image), whole) << displayModeName(mode);
         EXPECT_EQ(mismatches(surface, image, whole), 0) << displayModeName(mode);
 
-        // Later calls convert only the area named: its new pixels show, the rest stays as it was.
+        // Over pixels that show the surface as it was, the same pixels come out.
+        QImage over(surface.width(), surface.height(), QImage::Format_RGB32);
+        over.fill(qRgb(1, 2, 3));
+        EXPECT_EQ(convertOver(surface, whole, over), std::vector<Rect>{whole}) << displayModeName(mode);
+        EXPECT_EQ(over, image) << displayModeName(mode);
+
+        // Only the area named, cut to the surface, is converted: its new pixels show, the rest
+        // stays as it was.
         surface.fill(whole, displayFormat().encode(rgb(255, 255, 255)));
-        EXPECT_EQ(convertSurface(surface, {30, 2, 40, 4}, image), (Rect{30, 2, 37, 4})) << displayModeName(mode);
+        EXPECT_EQ(convert(surface, {30, 2, 37, 4}, image), (Rect{30, 2, 37, 4})) << displayModeName(mode);
         EXPECT_EQ(mismatches(surface, image, {30, 2, 37, 4}), 0) << displayModeName(mode);
         EXPECT_NE(image.pixel(0, 0), qRgb(255, 255, 255)) << displayModeName(mode);
+        EXPECT_EQ(convertOver(surface, {30, 2, 37, 4}, over), (std::vector<Rect>{{30, 2, 37, 4}})) << displayModeName(mode);
+        EXPECT_EQ(over, image) << displayModeName(mode);
     }
 }
 
@@ -67,33 +92,41 @@ TEST(QtSurfaceImageTest, TheUsualLayoutsKeepEveryValueApart)
         const std::uint32_t values = mode == DisplayMode::rgb565 ? 0x10000 : 0x8000;
         for (std::uint32_t v = 0; v < 0x10000; ++v)
             surface.setPixel(static_cast<int>(v & 255), static_cast<int>(v >> 8), v % values);
-        QImage image;
-        convertSurface(surface, {0, 0, 256, 256}, image);
-        EXPECT_EQ(mismatches(surface, image, {0, 0, 256, 256}), 0) << displayModeName(mode);
-        EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
-        EXPECT_EQ(image.pixel(255, values / 256 - 1), qRgb(255, 255, 255)) << displayModeName(mode);
+        for (const bool over : {false, true}) {
+            QImage image(256, 256, QImage::Format_RGB32);
+            image.fill(qRgb(0, 0, 0));
+            if (over)
+                convertOver(surface, {0, 0, 256, 256}, image);
+            else
+                convert(surface, {0, 0, 256, 256}, image);
+            EXPECT_EQ(mismatches(surface, image, {0, 0, 256, 256}), 0) << displayModeName(mode) << over;
+            EXPECT_EQ(image.pixel(255, values / 256 - 1), qRgb(255, 255, 255)) << displayModeName(mode) << over;
+        }
     }
 }
 
-// A conversion tells which rows changed, as bands of rows around the changed columns; pixels
-// that are converted again unchanged are no change.
+// Converted over the pixels that show it, the surface tells which rows changed, as bands of rows;
+// pixels converted again unchanged are no change, in each layout's way of converting.
 TEST(QtSurfaceImageTest, OnlyChangedRowsAreToldAsChanged)
 {
-    DisplayModeScope scope(DisplayMode::rgb565);
-    Surface surface(40, 30, displayFormat());
-    surface.fill({0, 0, 40, 30}, 0x1234);
-    QImage image;
-    std::vector<Rect> changed;
-    convertSurface(surface, {0, 0, 40, 30}, image, &changed);
-    EXPECT_EQ(changed, (std::vector<Rect>{{0, 0, 40, 30}})) << "a new image changes whole";
-    convertSurface(surface, {0, 0, 40, 30}, image, &changed);
-    EXPECT_TRUE(changed.empty());
-    surface.setPixel(5, 3, 0xFFFF);
-    surface.setPixel(9, 4, 0xFFFF);
-    surface.setPixel(30, 20, 0);
-    convertSurface(surface, {0, 0, 40, 30}, image, &changed);
-    EXPECT_EQ(changed, (std::vector<Rect>{{5, 3, 10, 5}, {30, 20, 31, 21}}));
-    EXPECT_EQ(mismatches(surface, image, {0, 0, 40, 30}), 0);
+    for (const DisplayMode mode : {DisplayMode::rgb565, DisplayMode::rgb555, DisplayMode::indexed8}) {
+        DisplayModeScope scope(mode);
+        Surface surface(40, 30, displayFormat());
+        surface.fill({0, 0, 40, 30}, 0x12);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(qRgb(0, 0, 0));
+        EXPECT_EQ(convertOver(surface, {0, 0, 40, 30}, image), (std::vector<Rect>{{0, 0, 40, 30}})) << displayModeName(mode);
+        EXPECT_TRUE(convertOver(surface, {0, 0, 40, 30}, image).empty()) << displayModeName(mode);
+        surface.setPixel(5, 3, 0x34);
+        surface.setPixel(9, 4, 0x34);
+        surface.setPixel(30, 20, 0);
+        EXPECT_EQ(convertOver(surface, {2, 0, 38, 30}, image), (std::vector<Rect>{{2, 3, 38, 5}, {2, 20, 38, 21}}))
+            << displayModeName(mode);
+        EXPECT_EQ(mismatches(surface, image, {0, 0, 40, 30}), 0) << displayModeName(mode);
+        // A change at the last row ends the last band.
+        surface.setPixel(39, 29, 0x34);
+        EXPECT_EQ(convertOver(surface, {0, 0, 40, 30}, image), (std::vector<Rect>{{0, 29, 40, 30}})) << displayModeName(mode);
+    }
 }
 
 TEST(QtSurfaceImageTest, EnlargingMakesEachPixelASquareAndCopiesOnlyTheAreaNamed)

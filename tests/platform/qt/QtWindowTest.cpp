@@ -23,6 +23,7 @@
 #include "platform/user/Host.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/qt/SurfaceWidget.h"
+#include "platform/qt/TextLabel.h"
 #include "platform/qt/TopWindow.h"
 
 namespace zentavio::platform {
@@ -284,7 +285,7 @@ TEST_F(QtWindowTest, StaticTextAndScrollBarShowTheirModels)
 {
     DemoWindow& w = makeWindow();
     showAndPaint(w);
-    auto* counter = qobject_cast<QLabel*>(static_cast<QWidget*>(w.counter->native));
+    auto* counter = dynamic_cast<TextLabel*>(static_cast<QWidget*>(w.counter->native));
     auto* bar = qobject_cast<QScrollBar*>(static_cast<QWidget*>(w.bar->native));
     ASSERT_TRUE(counter && bar);
     EXPECT_EQ(counter->text(), "000/000");
@@ -324,13 +325,13 @@ protected:
 
 // What a frame of playback changes is painted, and nothing else: a counter text that stays, a
 // thumb that stays on its pixel and a repainted picture of the same pixels paint nothing; a new
-// text, a moved thumb and changed pixels paint their own parts, and what the screen shows is
-// what the widgets painted whole would show.
+// text, a moved thumb and changed pixels are on the screen at once, as the widgets painted whole
+// would show them.
 TEST_F(QtWindowTest, OnlyWhatLooksDifferentIsPainted)
 {
     DemoWindow& w = makeWindow();
     showAndPaint(w);
-    auto* counter = qobject_cast<QLabel*>(static_cast<QWidget*>(w.counter->native));
+    auto* counter = dynamic_cast<TextLabel*>(static_cast<QWidget*>(w.counter->native));
     auto* bar = qobject_cast<QScrollBar*>(static_cast<QWidget*>(w.bar->native));
     ASSERT_TRUE(counter && bar);
     w.counter->setText("001/999");
@@ -341,6 +342,7 @@ TEST_F(QtWindowTest, OnlyWhatLooksDifferentIsPainted)
         const QImage window = QGuiApplication::primaryScreen()->grabWindow(topOf(w).winId()).toImage();
         return window.copy(QRect(widget->mapTo(&topOf(w), QPoint(0, 0)), widget->size())).convertToFormat(QImage::Format_RGB32);
     };
+    const QImage barBefore = onScreen(bar);
     PaintedRegions counterPaints(counter), barPaints(bar), surfacePaints(&surfaceOf(w));
 
     w.counter->setText("001/999");
@@ -360,18 +362,25 @@ TEST_F(QtWindowTest, OnlyWhatLooksDifferentIsPainted)
             dc->setPixel(x, 100, rgb(0, 0, 0));
         w.releaseDC(std::move(dc));
     }
-    EXPECT_EQ(counterPaints.regions.size(), 1u) << "painted at once";
+    // On the screen at once, before Qt handles any event: the counter and the bar are painted
+    // straight into the window, and Qt paints of the surface at most what lies under them.
+    const QImage counterShown = onScreen(counter);
+    const QImage barShown = onScreen(bar);
+    const QImage surfaceShown = onScreen(&surfaceOf(w));
+    host().processEvents(0);
+    EXPECT_TRUE(counterPaints.regions.empty()) << "nothing left for Qt to paint";
+    // The bar is drawn as its widget draws itself, once, where the thumb was and is now.
     ASSERT_EQ(barPaints.regions.size(), 1u);
     EXPECT_LT(barPaints.regions[0].boundingRect().width(), bar->width()) << "the thumb's old and new place";
-    // The surface paints the changed row, and what lies under the counter's new text.
     QRegion surfacePainted;
     for (const QRegion& r : surfacePaints.regions)
         surfacePainted += r;
-    EXPECT_TRUE(surfacePainted.contains(QRect(40, 100, 10, 1)));
-    EXPECT_TRUE((surfacePainted - QRegion(counter->geometry()) - QRegion(bar->geometry()) - QRegion(0, 99, 426, 3)).isEmpty());
-    host().processEvents(0);
-    EXPECT_EQ(onScreen(counter), counter->grab().toImage().convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(onScreen(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE((surfacePainted - QRegion(counter->geometry()) - QRegion(bar->geometry())).isEmpty());
+    for (int x = 40; x < 50; ++x)
+        EXPECT_EQ(surfaceShown.pixel(x, 100), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(counterShown, counter->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(barShown, bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_NE(barShown, barBefore) << "the thumb moved";
 }
 
 TEST_F(QtWindowTest, ControlsMadeOrRemovedAfterCreationComeAndGo)
@@ -383,7 +392,8 @@ TEST_F(QtWindowTest, ControlsMadeOrRemovedAfterCreationComeAndGo)
     takeMessages(w);
     QPointer<QWidget> shown = static_cast<QWidget*>(late->native);
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(qobject_cast<QLabel*>(shown.data())->text(), "VIEWING");
+    ASSERT_NE(dynamic_cast<TextLabel*>(shown.data()), nullptr);
+    EXPECT_EQ(dynamic_cast<TextLabel*>(shown.data())->text(), "VIEWING");
     EXPECT_EQ(shown->parentWidget(), &surfaceOf(w));
 
     // A control that goes takes its widget along; the scroll bar's model goes too, and a
