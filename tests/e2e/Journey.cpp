@@ -276,14 +276,23 @@ private:
 
     std::string waitForPopup()
     {
-        return desktop_.waitFor([&] {
-            for (XWindow menu : desktop_.openPopups())
-                if (desktop_.pidOf(menu) == program_->pid())
-                    return true;
-            return false;
-        })
-                   ? ""
-                   : "no popup menu opened";
+        XWindow popup = 0;
+        if (!desktop_.waitFor([&] {
+                for (XWindow menu : desktop_.openPopups())
+                    if (desktop_.pidOf(menu) == program_->pid())
+                        popup = menu;
+                return popup != 0;
+            }))
+            return "no popup menu opened";
+        // The types stand before the window is shown, the one preferred first.
+        const std::vector<std::string> types = desktop_.atomNames(popup, "_NET_WM_WINDOW_TYPE");
+        if (!types.empty() &&
+            (types.front() == "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU" || types.front() == "_NET_WM_WINDOW_TYPE_POPUP_MENU"))
+            return {};
+        std::string named;
+        for (const std::string& type : types)
+            named += " " + type;
+        return "the popup's window types are" + (named.empty() ? std::string(" none") : named);
     }
 
     std::string checkActions(const std::string& what)

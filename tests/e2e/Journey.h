@@ -23,7 +23,8 @@ enum class Act {
     splash,     // waits until the start picture's line under the card reads this
     click,      // clicks at "x y" of the recorder window's client area
     clickTitle, // clicks on the menu bar's n-th title counted from the right ("1": the last)
-    popup,      // waits until a popup menu of the program is open
+    popup,      // waits until a popup menu of the program is open; the window manager is told that
+                // it is a menu (a drop-down or popup menu), not a normal window to frame and place
     file,       // waits until the file "name" has "size" bytes
     fileText,   // ... until the file "name" holds the text at "offset", ended by a zero byte
     actions,    // the window that takes the keys offers these window manager actions ("CLOSE MOVE"),

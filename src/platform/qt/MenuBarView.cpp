@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPlatformSurfaceEvent>
 #include <QProxyStyle>
 
 #include "platform/qt/Accessibility.h"
@@ -49,6 +50,28 @@ public:
         if (hint == SH_DrawMenuBarSeparator)
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// Qt makes a new window for each opening of a popup, but marks only the first as a menu for the
+// window manager (a drop-down menu of the bar, a popup menu): the others would be normal windows,
+// which a window manager may frame and place as such. Each new window is marked as the first was,
+// before it is shown.
+class MenuWindowType : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+            // Qt writes a window's types whenever one of their attributes changes.
+            auto* popup = static_cast<QWidget*>(watched);
+            popup->setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu, false);
+            popup->setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu, true);
+        }
+        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -117,6 +140,7 @@ void MenuBarView::addItems(QWidget& to, const std::vector<Menu::Item>& items)
             to.addAction(action);
         } else if (item.isPopup()) {
             auto* popup = new QMenu(captionOf(item), &to);
+            popup->installEventFilter(new MenuWindowType(popup));
             popups_.push_back(popup);
             action = popup->menuAction();
             markMenuItem(*action);
