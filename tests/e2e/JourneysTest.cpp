@@ -14,6 +14,15 @@ namespace {
 
 using A = Act;
 
+// The steps, `times` over.
+std::vector<Step> repeated(int times, const std::vector<Step>& steps)
+{
+    std::vector<Step> all;
+    for (int i = 0; i < times; ++i)
+        all.insert(all.end(), steps.begin(), steps.end());
+    return all;
+}
+
 // The position bar's right arrow, in the client area: one frame on.
 const Step nextFrame{A::click, "406 329"};
 
@@ -106,8 +115,7 @@ const Journey journeys[] = {
       {A::fileText, "info.flm 56 Werk"},
       {A::fileText, "info.flm 88 Notiz"}}},
     // To the other language and back twice, then to the language in use once more, which changes
-    // nothing the window shows. (A key typed straight after that last choice may still reach
-    // its closed menu: the journey ends there.)
+    // nothing the window shows, and at once to the other language and back, as a person types.
     {"LanguageSwitchedBothWaysAndBack",
      {},
      {{A::splash, "@card"},
@@ -119,7 +127,7 @@ const Journey journeys[] = {
       {A::splash, "@otherCard"},
       {A::menu, "@toOwn"},
       {A::splash, "@card"},
-      {A::menu, "@toOwn"},
+      {A::menu, "@toOwn @toOther @toOwn"},
       {A::splash, "@card"},
       {A::running, ""}}},
     // The recorder window has a fixed size; so have its dialogs and boxes.
@@ -183,6 +191,12 @@ const Journey mended[] = {
       {A::popup, ""},
       {A::keys, "Up Return"},
       {A::dialog, "Zentavio"}}},
+    // A key typed straight after a menu choice could reach the closed popup and choose its item
+    // again, about once in a hundred choices under load: the language in use, which changes
+    // nothing on the screen, and the other one at once, three hundred times.
+    {"KeysStraightAfterAChoiceOfTheLanguageInUse",
+     {},
+     repeated(150, {{A::menu, "@toOwn @toOther"}, {A::splash, "@otherCard"}, {A::menu, "@toOther @toOwn"}, {A::splash, "@card"}})},
     // A popup opened once before came up as a normal window, which the window manager may frame
     // and place as one: every popup reopened, before a language switch and after it.
     {"PopupsOpenAsMenusEachTime",

@@ -58,6 +58,14 @@ private:
 // before the owner took the keyboard but read only after the dialog's window went are handed to
 // the owner's window, until the window system reports the keyboard's next move: every key
 // addressed to a closed window comes before that report.
+//
+// A popup (a menu, a combo box's list) takes the keys while it is open by grabbing the keyboard,
+// which moves no focus: the X server reports a grab and its end as focus events of modes of their
+// own, which Qt would take for the popup's window becoming the active one. Keys read in the
+// meantime would be handed to that window, and a popup closed by the first of them (a choice)
+// would take the others and choose again. Those reports are left out, for a grab of another
+// program's too: the window that has the keyboard keeps it, and Qt hands its keys on to a popup
+// only while the popup is open.
 class ClosedWindows : public QAbstractNativeEventFilter {
 public:
     struct Redirect {
@@ -69,10 +77,19 @@ public:
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (redirects.empty() || type != "xcb_generic_event_t")
+        if (type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
         const std::uint8_t kind = event->response_type & 0x7F;
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+            // Focus in and out have the same layout.
+            const auto* focus = reinterpret_cast<xcb_focus_in_event_t*>(event);
+            if (kind == XCB_FOCUS_IN)
+                std::erase_if(redirects, [now = focus->event](const Redirect& r) { return r.from != now; });
+            return focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB;
+        }
+        if (redirects.empty())
+            return false;
         if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) {
             auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
             for (const Redirect& r : redirects) {
@@ -82,9 +99,6 @@ public:
                     break;
                 }
             }
-        } else if (kind == XCB_FOCUS_IN) {
-            const xcb_window_t now = reinterpret_cast<xcb_focus_in_event_t*>(event)->event;
-            std::erase_if(redirects, [now](const Redirect& r) { return r.from != now; });
         }
         return false;
     }
@@ -129,6 +143,37 @@ void handKeyboardOver(QWidget& closing, QWidget* owner)
                 to->activateWindow();
         },
         Qt::QueuedConnection);
+}
+
+namespace {
+
+// Hands the keys of a closed popup's window on to its owner's.
+class ClosedPopup : public QObject {
+public:
+    ClosedPopup(QWidget& popup, QWidget* owner) : QObject(&popup), owner_(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Qt makes a new window for each opening of a popup and destroys it once hidden.
+        QWindow* window = event->type() == QEvent::Hide ? static_cast<QWidget*>(watched)->windowHandle() : nullptr;
+        QWidget* to = ownerWindow(owner_);
+        if (closedWindows && window && window->handle() && to)
+            closedWindows->redirects.push_back(
+                {static_cast<xcb_window_t>(window->winId()), static_cast<xcb_window_t>(to->winId()), to});
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+} // namespace
+
+void passClosedPopupKeysOn(QWidget& popup, QWidget* owner)
+{
+    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        popup.installEventFilter(new ClosedPopup(popup, owner));
 }
 
 KeyboardHandover::KeyboardHandover()

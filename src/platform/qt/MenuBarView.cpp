@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 
 #include "platform/qt/Accessibility.h"
+#include "platform/qt/KeyboardHandover.h"
 #include "platform/qt/Text.h"
 
 namespace zentavio::platform {
@@ -141,6 +142,7 @@ void MenuBarView::addItems(QWidget& to, const std::vector<Menu::Item>& items)
         } else if (item.isPopup()) {
             auto* popup = new QMenu(captionOf(item), &to);
             popup->installEventFilter(new MenuWindowType(popup));
+            passClosedPopupKeysOn(*popup, bar_->window());
             popups_.push_back(popup);
             action = popup->menuAction();
             markMenuItem(*action);
