@@ -149,13 +149,106 @@ ZENTAVIO_INLINE std::uint32_t groupSamples(std::uint32_t bytes, std::int32_t& u0
     return lumas;
 }
 
+// The same for 32 groups at once, a group a 16-bit lane: every channel is 0 ... 31, so each sum
+// of groupSamples is taken apart into a part that fits 16 bits and a small rest, with the same
+// result. Luma: (134632 r + 264312 g + 51328 b + 1081344) >> 16 is floor(Z / 8192) with
+// Z = 16829 r + 33039 g + 6416 b + 135168, and floor(Z / 32) is
+// 525 r + 1032 g + 200 b + 4224 + ((29 r + 15 g + 16 b) >> 5). A fine colour difference is
+// 32768 + F, F = -304 r - 596 g + 899 b + ((14 r + g + 16 b + 16) >> 5) for U and
+// F = 899 r - 754 g - 147 b + ((16 r + 25 g + 23 b + 16) >> 5) for V. The sample of four such,
+// 128 + ((F0 + F1 + F2 + F3 + 512) >> 10), is taken with F = 4 (F >> 2) + (F & 3):
+// 128 + ((sum of F >> 2) + 128 + ((sum of F & 3) >> 2)) >> 8.
+using Lanes = std::int16_t __attribute__((vector_size(64)));
+using UnsignedLanes = std::uint16_t __attribute__((vector_size(64)));
+using Words = std::uint32_t __attribute__((vector_size(128)));
+constexpr std::size_t laneGroups = 32;
+
+// Vectors go by reference: passed by value, they would have an ABI of their own in the builds for
+// older processors, which these inlined helpers never need.
+ZENTAVIO_INLINE void holdChannel(Lanes& x)
+{
+    const Lanes zero = {};
+    const Lanes top = zero + 31;
+    x = x < zero ? zero : x;
+    x = x > top ? top : x;
+}
+
+// The four pixels of 32 groups of one row: their lumas as words (b0 in the lowest byte), and the
+// pieces of the fine colour differences of the left and the right pair added to the sums.
+struct PairSums {
+    Lanes high = {};
+    Lanes low = {};
+    ZENTAVIO_INLINE void add(const Lanes& f)
+    {
+        high += f >> 2;
+        low += f & 3;
+    }
+    // The sample of the four pixels added, in the low byte of each lane.
+    ZENTAVIO_INLINE void sample(UnsignedLanes& out) const
+    {
+        out = reinterpret_cast<UnsignedLanes>(((high + 128 + (low >> 2)) >> 8) + 128);
+    }
+};
+
+ZENTAVIO_INLINE void laneSamples(const std::uint8_t* card, std::uint8_t* luma, PairSums& u0, PairSums& v0, PairSums& u1,
+                                 PairSums& v1)
+{
+    Words words;
+    std::memcpy(&words, card, sizeof words);
+    const auto first = __builtin_convertvector(words & 0xFFFF, UnsignedLanes);
+    const auto second = __builtin_convertvector(words >> 16, UnsignedLanes);
+    const auto u = reinterpret_cast<Lanes>(((first >> 6) & 0x1C) | ((first >> 1) & 3));
+    const auto v = reinterpret_cast<Lanes>(((second >> 6) & 0x1C) | ((second >> 1) & 3));
+    const Lanes greenTerm = (u + v + 1) >> 1;
+    UnsignedLanes lumas[4];
+    const auto pixel = [&](int k, const UnsignedLanes& bytes, PairSums& fineU, PairSums& fineV) {
+        const auto y = reinterpret_cast<Lanes>(k % 2 ? bytes >> 11 : (bytes >> 3) & 31);
+        Lanes r = y - v + 15;
+        Lanes g = y + greenTerm - 16;
+        Lanes b = y - u + 15;
+        holdChannel(r);
+        holdChannel(g);
+        holdChannel(b);
+        const auto ur = reinterpret_cast<UnsignedLanes>(r);
+        const auto ug = reinterpret_cast<UnsignedLanes>(g);
+        const auto ub = reinterpret_cast<UnsignedLanes>(b);
+        lumas[k] = (525 * ur + 1032 * ug + 200 * ub + 4224 + ((29 * ur + 15 * ug + 16 * ub) >> 5)) >> 8;
+        fineU.add(-304 * r - 596 * g + 899 * b + ((14 * r + g + 16 * b + 16) >> 5));
+        fineV.add(899 * r - 754 * g - 147 * b + ((16 * r + 25 * g + 23 * b + 16) >> 5));
+    };
+    pixel(0, first, u0, v0);
+    pixel(1, first, u0, v0);
+    pixel(2, second, u1, v1);
+    pixel(3, second, u1, v1);
+    const UnsignedLanes left = lumas[0] | lumas[1] << 8;
+    const UnsignedLanes right = lumas[2] | lumas[3] << 8;
+    const Words out = __builtin_convertvector(left, Words) | __builtin_convertvector(right, Words) << 16;
+    std::memcpy(luma, &out, sizeof out);
+}
+
 // Two rows of whole groups into their luma rows and the row of colour samples below them, each
 // sample the mean of the four pixels it covers (chromaOfFineSum of four).
 ZENTAVIO_ROW_LOOP void y4mRowPair(const std::uint8_t* __restrict above, const std::uint8_t* __restrict below, std::size_t groups,
                                   std::uint8_t* __restrict lumaAbove, std::uint8_t* __restrict lumaBelow,
                                   std::uint8_t* __restrict uRow, std::uint8_t* __restrict vRow)
 {
-    for (std::size_t g = 0; g < groups; ++g) {
+    std::size_t g = 0;
+    for (; g + laneGroups <= groups; g += laneGroups) {
+        PairSums u0, v0, u1, v1;
+        laneSamples(above + 4 * g, lumaAbove + 4 * g, u0, v0, u1, v1);
+        laneSamples(below + 4 * g, lumaBelow + 4 * g, u0, v0, u1, v1);
+        UnsignedLanes left;
+        UnsignedLanes right;
+        u0.sample(left);
+        u1.sample(right);
+        const UnsignedLanes us = left | right << 8;
+        v0.sample(left);
+        v1.sample(right);
+        const UnsignedLanes vs = left | right << 8;
+        std::memcpy(uRow + 2 * g, &us, sizeof us);
+        std::memcpy(vRow + 2 * g, &vs, sizeof vs);
+    }
+    for (; g < groups; ++g) {
         std::uint32_t a;
         std::uint32_t b;
         std::memcpy(&a, above + 4 * g, 4);

@@ -386,30 +386,19 @@ int toY4mCommand(const Arguments& args)
     const std::string header = writer.streamHeader();
     if (!output.open(out, replace) || !output.write(header.data(), header.size()))
         return badFile(outName, output.error());
-    // Frames are converted in batches, a share of each batch a thread, while the batch before
-    // is written; the stream keeps the frames' order.
-    const unsigned threads = workerCount();
-    const std::size_t frameBytes = std::size_t{h.frameWidth} * h.frameHeight;
-    const std::size_t recordBytes = static_cast<std::size_t>(writer.recordBytes());
-    // A batch is never larger than the movie, whose frames are all the buffers need to hold. Small
-    // batches are written while their bytes are still in the processor's caches.
-    const unsigned batch = std::min(written, batchFrames(recordBytes, threads, std::uint64_t{2} << 20, 2));
-    std::vector<std::uint8_t> records[2] = {std::vector<std::uint8_t>(batch * recordBytes),
-                                            std::vector<std::uint8_t>(batch * recordBytes)};
-    std::vector<FrameConverter> converters(threads, FrameConverter(h.frameWidth, h.frameHeight));
-    std::vector<std::vector<std::uint8_t>> frames(threads, std::vector<std::uint8_t>(frameBytes));
-    Batches batches;
-    batches.gather = [&](unsigned, unsigned frame) {
-        return frame <= written ? std::min<unsigned>(batch, written - frame + 1) : 0u;
-    };
-    batches.convert = [&](unsigned share, unsigned side, unsigned k, unsigned frame) {
-        reader.readFrame(static_cast<std::uint16_t>(frame), frames[share].data());
-        converters[share].y4mFrame(frames[share].data(), writer, records[side].data() + k * recordBytes);
-    };
-    batches.write = [&](unsigned side, unsigned, unsigned n) { return output.write(records[side].data(), n * recordBytes); };
-    WorkerThreads workers(threads);
-    if (!runBatches(workers, batches))
-        return badFile(outName, output.error());
+    // Each frame is converted and written at once, on this one thread, while its bytes are still
+    // in the processor's caches: conversion is the smaller part of the work. Frames converted on
+    // other threads had to be fetched from their caches for the write, which cost more processor
+    // time than converting them, and waking the threads more again.
+    FrameConverter converter(h.frameWidth, h.frameHeight);
+    std::vector<std::uint8_t> frame(std::size_t{h.frameWidth} * h.frameHeight);
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(writer.recordBytes()));
+    for (unsigned k = 1; k <= written; ++k) {
+        reader.readFrame(static_cast<std::uint16_t>(k), frame.data());
+        converter.y4mFrame(frame.data(), writer, record.data());
+        if (!output.write(record.data(), record.size()))
+            return badFile(outName, output.error());
+    }
     return output.finish() ? exitSuccess : badFile(outName, output.error());
 }
 
