@@ -34,6 +34,9 @@ FlmStatus FlmWriter::create(const std::string& path, MovieHeader& header, bool m
     // A folder that takes no new file gets the movie written over its old file, as Save always did.
     if (!file_.create(path, true, mayReplace))
         return FlmStatus::cannotCreate;
+    // A movie that replaces another waits for the disk at commit: its frames go ahead meanwhile.
+    if (file_.replaces())
+        file_.sendAhead();
     header.changedDate = packDate();
     header.changedTime = packTime();
     header.fileVersion = 1;

@@ -74,6 +74,25 @@ TEST(FlmWriter, SaveWritesTheHeaderWithItsStampsThenEveryFrame)
     EXPECT_EQ(dir.names(), std::set<std::string>{"m.flm"});
 }
 
+// Over a movie, the frames go on to the disk in runs of megabytes while they are written, and the
+// last run is shorter: the file holds every byte all the same.
+TEST(FlmWriter, ASaveOverAMovieOfManyMegabytesHoldsEveryByte)
+{
+    TempDir dir;
+    FrameStore movie(384, 288, 60, 16, 0);
+    const Bytes frames = patternData(384 * 288 * 60, 5);
+    std::memcpy(movie.lock(), frames.data(), frames.size());
+    movie.unlock();
+    MovieHeader header;
+    initHeader(header, &movie);
+    writeBytes(dir / "m.flm", flmFile(flmFields(8, 8, 1), Bytes(64, 1)));
+    ASSERT_EQ(saveMovie(dir / "m.flm", header, movie), FlmStatus::ok);
+    const Bytes file = readBytes(dir / "m.flm");
+    ASSERT_EQ(file.size(), 608 + frames.size());
+    EXPECT_EQ(0, std::memcmp(file.data(), &header, 608));
+    EXPECT_EQ(0, std::memcmp(file.data() + 608, frames.data(), frames.size()));
+}
+
 TEST(FlmWriter, SaveThenOpenGivesBackTheSameBytes)
 {
     TempDir dir;

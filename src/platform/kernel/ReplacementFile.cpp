@@ -40,6 +40,10 @@ std::string resolveLinks(const std::string& path)
 
 std::atomic<unsigned> temporaryCounter{0};
 
+// The bytes sent on to the disk at once by a file that sends ahead: large enough for the disk to
+// take them in long runs, small enough that the last run is soon done.
+constexpr std::uint64_t sendAheadBytes = std::uint64_t{4} << 20;
+
 // The start of the hidden names beside a target: "." and the target's name (cut so that the
 // whole name stays well inside the 255 bytes a directory entry can have) and ".".
 std::string hiddenPrefix(const std::string& target)
@@ -209,6 +213,8 @@ bool ReplacementFile::prepare(const std::string& target, bool mayReplace)
     mayReplace_ = mayReplace;
     position_ = 0;
     end_ = 0;
+    sendsAhead_ = false;
+    sentTo_ = 0;
     remains_ = Remains::untouched;
     if (target.empty() || target.back() == '/') {
         error_ = EISDIR;
@@ -353,6 +359,13 @@ bool ReplacementFile::writeLoop(const void* data, std::size_t bytes, std::int64_
             end_ = std::max(end_, position_);
         }
         bytes -= static_cast<std::size_t>(written);
+    }
+    // Only a start: the disk takes the bytes while the next are written. Where that cannot be
+    // done, the wait at commit takes them all as before.
+    if (sendsAhead_ && offset < 0 && position_ - sentTo_ >= sendAheadBytes) {
+        [[maybe_unused]] const int started =
+            ::sync_file_range(fd_, static_cast<off_t>(sentTo_), static_cast<off_t>(position_ - sentTo_), SYNC_FILE_RANGE_WRITE);
+        sentTo_ = position_;
     }
     return true;
 }

@@ -67,6 +67,13 @@ public:
     // As create, but where nothing has the target's name the file is made under that name at
     // once (Way::fresh).
     bool createFresh(const std::string& target, bool mayReplace = true);
+    // Whether commit finds a file to replace (the target existed), so that with Sync::whenReplacing
+    // it waits for the disk.
+    bool replaces() const { return existed_ && way_ != Way::direct && way_ != Way::none; }
+    // For a file whose commit will wait for the disk: the bytes that write() adds go on their way
+    // to the disk a few megabytes at a time as they are written, so that the wait at the end is
+    // for the last of them only, not for all. Nothing waits for them here.
+    void sendAhead() { sendsAhead_ = true; }
     // Writes all bytes or fails.
     bool write(const void* data, std::size_t bytes);
     bool writeAt(std::uint64_t offset, const void* data, std::size_t bytes);
@@ -104,6 +111,8 @@ private:
     std::string temporary_;
     std::uint64_t position_ = 0;
     std::uint64_t end_ = 0;
+    bool sendsAhead_ = false;
+    std::uint64_t sentTo_ = 0;
     int error_ = 0;
     bool mayReplace_ = true;
     Remains remains_ = Remains::untouched;
