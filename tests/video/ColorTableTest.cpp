@@ -122,6 +122,33 @@ TEST(ColorTable, WorkedGroupConvertsToItsFourPixels)
     EXPECT_EQ(t565[0x51EF], out[3]);
 }
 
+// A frame converts as its groups' table entries, for every luminance of every pixel of a group with
+// every chroma: through both display tables, which are worked out rather than looked up, and
+// through a table of any other entries.
+TEST(ColorTable, FramesConvertAsTheirGroupsEntriesInAnyTable)
+{
+    std::vector<std::uint8_t> frame;
+    for (unsigned uv = 0; uv < 1024; ++uv) {
+        const unsigned u = uv & 31, v = uv >> 5;
+        for (unsigned y = 0; y < 32; ++y) {
+            frame.push_back(static_cast<std::uint8_t>(y << 3 | (u & 3) << 1 | (y & 1)));
+            frame.push_back(static_cast<std::uint8_t>(((y + 7) & 31) << 3 | u >> 2));
+            frame.push_back(static_cast<std::uint8_t>(((y + 13) & 31) << 3 | (v & 3) << 1));
+            frame.push_back(static_cast<std::uint8_t>(((y + 21) & 31) << 3 | v >> 2));
+        }
+    }
+    std::vector<std::uint16_t> other = table565();
+    other[0x41EF] ^= 0x0101;
+    const int width = 128, height = static_cast<int>(frame.size()) / width;
+    for (const auto& [name, table] : {std::pair{"5-6-5", table565()}, std::pair{"5-5-5", table555()}, std::pair{"other", other}}) {
+        std::vector<std::uint16_t> out(frame.size()), expected(frame.size());
+        convertFrame16(frame.data(), out.data(), table.data(), width, static_cast<std::int16_t>(height));
+        for (std::size_t g = 0; g < frame.size(); g += 4)
+            groupEntries(frame.data() + g, table.data(), expected.data() + g);
+        EXPECT_EQ(out, expected) << name;
+    }
+}
+
 TEST(ColorTable, LowestBitOfFirstAndThirdByteChangesNothing)
 {
     const auto t565 = table565();
