@@ -93,9 +93,19 @@ void ScrollBar::paintEvent(QPaintEvent* event)
 
 QRect ScrollBar::thumb() const
 {
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    std::optional<QStyleOptionSlider>& option = thumbOption_;
+    if (!option || thumbStyle_ != style() || option->rect != rect() || option->minimum != minimum() ||
+        option->maximum != maximum() || option->pageStep != pageStep() || option->singleStep != singleStep() ||
+        option->orientation != orientation() || option->direction != layoutDirection() ||
+        thumbInverted_ != invertedAppearance()) {
+        option.emplace();
+        initStyleOption(&*option);
+        thumbStyle_ = style();
+        thumbInverted_ = invertedAppearance();
+    }
+    option->sliderPosition = sliderPosition();
+    option->sliderValue = value();
+    return style()->subControlRect(QStyle::CC_ScrollBar, &*option, QStyle::SC_ScrollBarSlider, this);
 }
 
 // A new value is painted only where it looks different: the thumb's old and new place, and the

@@ -6,8 +6,10 @@
 // a turn of the wheel).
 
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include <functional>
+#include <optional>
 
 #include "platform/user/Messages.h"
 
@@ -38,6 +40,11 @@ private:
     void actionTriggered(int action);
     void report(ScrollAction action, int thumbPosition);
     QRect thumb() const;
+    // The style's description of the bar that thumb() measures with, made anew when more than the
+    // value has changed: making it is most of the measuring.
+    mutable std::optional<QStyleOptionSlider> thumbOption_;
+    mutable const QStyle* thumbStyle_ = nullptr;
+    mutable bool thumbInverted_ = false;
     Scroll scroll_;
     bool pressed_ = false;
     // The thumb where it was last shown or asked to be, and whether the value stood at an end.
