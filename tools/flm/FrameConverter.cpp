@@ -158,9 +158,12 @@ ZENTAVIO_INLINE std::uint32_t groupSamples(std::uint32_t bytes, std::int32_t& u0
 // F = 899 r - 754 g - 147 b + ((16 r + 25 g + 23 b + 16) >> 5) for V. The sample of four such,
 // 128 + ((F0 + F1 + F2 + F3 + 512) >> 10), is taken with F = 4 (F >> 2) + (F & 3):
 // 128 + ((sum of F >> 2) + 128 + ((sum of F & 3) >> 2)) >> 8.
-using Lanes = std::int16_t __attribute__((vector_size(64)));
-using UnsignedLanes = std::uint16_t __attribute__((vector_size(64)));
-using Words = std::uint32_t __attribute__((vector_size(128)));
+// The vectors ask for no more than 16-byte alignment, and are loaded and stored as unaligned: a
+// build with the address sanitizer keeps locals whose address is taken in frames of its own that
+// do not give 64 bytes, where aligned loads of them would fault.
+using Lanes = std::int16_t __attribute__((vector_size(64), aligned(16)));
+using UnsignedLanes = std::uint16_t __attribute__((vector_size(64), aligned(16)));
+using Words = std::uint32_t __attribute__((vector_size(128), aligned(16)));
 constexpr std::size_t laneGroups = 32;
 
 // Vectors go by reference: passed by value, they would have an ABI of their own in the builds for
