@@ -131,9 +131,12 @@ ZENTAVIO_INLINE std::uint32_t groupWord(const GroupPixels& p)
     const std::int32_t bigU = u << 1;
     const std::int32_t bigV = v << 1;
     std::uint32_t word = static_cast<std::uint32_t>((bigU & 7) | (bigU >> 3) << 8 | (bigV & 7) << 16 | (bigV >> 3) << 24);
+    // i / 24 as (i * 2731) >> 16, the same for every i below 5,000 (i is at most
+    // 3 * 255 + 8 * 31 - 100): a multiplication of 32 bits, where a division by 24 is made of
+    // 64-bit ones.
     const auto luma = [&](int k) {
         const auto i = static_cast<std::uint32_t>(std::max(p.red[k] + p.green[k] + p.blue[k] + shared, 12));
-        word |= std::min(i / 24, 31u) << (8 * k + 3);
+        word |= std::min((i * 2731) >> 16, 31u) << (8 * k + 3);
     };
     luma(0);
     luma(1);
