@@ -1,10 +1,13 @@
 #include "platform/qt/QtHost.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
@@ -19,6 +22,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <future>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -85,10 +89,13 @@ void pushToWindowSystem()
 } // namespace
 
 struct QtHost::Impl {
-    // Qt reads the system's font configuration when it first measures or draws a text, which the
-    // menu bar does at once; reading it beside Qt's own start shortens the way to the first paint.
-    Impl(int& argc, char** argv) : fontConfiguration([] { FcInit(); }), app(argc, argv)
+    // Qt reads the system's font configuration and its list of fonts when it first measures or
+    // draws a text, and loads every picture format's plugin when it first makes an icon from a
+    // file: the menu bar does both at once. Reading them beside Qt's own start and the building
+    // of the main window shortens the way to the first paint.
+    Impl(int& argc, char** argv) : fontConfiguration([this] { readAhead(); }), app(argc, argv)
     {
+        appMade.set_value();
         QApplication::setQuitOnLastWindowClosed(false);
         installAccessibility();
         // The program keeps no settings, and Qt keeps none for it either (the file dialogs would
@@ -125,6 +132,20 @@ struct QtHost::Impl {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void readAhead()
+    {
+        FcInit();
+        // Qt's objects wait for the application: the thread that makes the first of them is the
+        // one Qt takes for the program's main thread.
+        appReady.wait();
+        static_cast<void>(QFontDatabase::families());
+        // A format named, as an icon's file suffix names it, is asked of every plugin before Qt's
+        // own readers: that loads them all.
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        static_cast<void>(QImageReader(&nothing, "png").canRead());
+    }
+
     void fontsRead()
     {
         if (fontConfiguration.joinable())
@@ -134,8 +155,9 @@ struct QtHost::Impl {
     int menuLineHeight()
     {
         if (lineHeight == 0) {
-            fontsRead();
+            // A menu bar asks the desktop for a global menu as it is made, while the fonts are read.
             QMenuBar probe;
+            fontsRead();
             probe.setNativeMenuBar(false);
             probe.addMenu(QStringLiteral("&File"));
             lineHeight = probe.sizeHint().height();
@@ -170,6 +192,8 @@ struct QtHost::Impl {
         return screen ? screen->availableGeometry().topLeft() : QPoint(0, 0);
     }
 
+    std::promise<void> appMade;
+    std::shared_future<void> appReady = appMade.get_future().share();
     std::thread fontConfiguration;
     QApplication app;
     KeyboardHandover keyboard;
