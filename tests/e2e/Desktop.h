@@ -91,7 +91,8 @@ public:
     Picture shot(const Place& place) const; // what the screen shows there
 
     // The windows that stand open above the others without the window manager: popup menus and
-    // the like, but no tooltips. (Qt marks a menu's window as a menu only at times.)
+    // the like, but no tooltips, whatever their window types say (the journeys' popup step
+    // checks those).
     std::vector<XWindow> openPopups() const;
     // The managed windows with their titles, which one is active and which takes the keys: for
     // the message of a failed wait.
