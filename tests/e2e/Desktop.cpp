@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,24 @@ void end(pid_t& child)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     child = -1;
+}
+
+// When a process began (the start time of /proc/PID/stat, in clock ticks since boot); empty when
+// it has ended.
+std::string startTimeOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return {};
+    // The fields after the name begin with the third, the state; the start time is the 22nd.
+    std::istringstream fields(stat.substr(name + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field))
+            return {};
+    return field;
 }
 
 // A line the child writes into a pipe, within the patience; empty when it wrote none.
@@ -219,8 +238,13 @@ void Desktop::startServer(const Options& options)
     }
     display_ = ":" + number;
     if (const char* run = std::getenv("ZENTAVIO_TEST_RUN")) {
-        // The run's last check looks for what this server leaves behind in /tmp.
-        std::ofstream(std::string(run) + "/displays", std::ios::app) << number << ' ' << server_ << '\n';
+        // The run's last check looks for what this server leaves behind in /tmp. Process and
+        // display numbers come round again on a busy machine: the process's start time and the
+        // socket's inode tell this server and its socket from a later one of the same number.
+        struct stat socket {};
+        const bool made = ::stat(("/tmp/.X11-unix/X" + number).c_str(), &socket) == 0;
+        std::ofstream(std::string(run) + "/displays", std::ios::app)
+            << number << ' ' << server_ << ' ' << startTimeOf(server_) << ' ' << (made ? socket.st_ino : 0) << '\n';
     }
     x_ = XOpenDisplay(display_.c_str());
     if (!x_) {

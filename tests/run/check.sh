@@ -33,14 +33,19 @@ for folder in "$run"/*/; do
   fi
 done
 
-while read -r number pid; do
+# Process and display numbers come round again while a long run goes on beside other people's:
+# a server is the run's when it began when the run's did, a socket when it is the one that
+# server made (its start time and the socket's inode are in the list).
+while read -r number pid started inode; do
   [ -n "$number" ] || continue
-  if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ]; then
+  if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] &&
+    [ "$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f20)" = "$started" ]; then
     echo "the X server $pid of display :$number still runs"
     status=1
   fi
   socket=/tmp/.X11-unix/X$number
-  if [ -S "$socket" ] && ! grep -q " $socket\$" /proc/net/unix; then
+  if [ -S "$socket" ] && [ "$(stat -c %i "$socket" 2>/dev/null)" = "$inode" ] &&
+    ! grep -q " $socket\$" /proc/net/unix; then
     echo "left in /tmp: $socket"
     status=1
   fi
