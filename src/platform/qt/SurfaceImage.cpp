@@ -109,12 +109,13 @@ void convertRow(const Surface& surface, Layout layout, int y, int left, int righ
 constexpr QImage::Format shownFormat = QImage::Format_RGB32;
 
 // The two usual layouts converted over pixels that show the row as it was: the pixels are
-// written as they are converted, and what comes back is nonzero where any of them differed.
-ZENTAVIO_ROW_LOOP std::uint32_t overRgb565(const std::uint16_t* __restrict in, int n, QRgb* __restrict out)
+// written as they are converted, and what comes back is nonzero where any of them differed. The
+// row's bytes are read as they lie, each pixel's two little-endian bytes put together.
+ZENTAVIO_ROW_LOOP std::uint32_t overRgb565(const std::uint8_t* __restrict in, int n, QRgb* __restrict out)
 {
     std::uint32_t differ = 0;
     for (int x = 0; x < n; ++x) {
-        const std::uint32_t p = in[x];
+        const std::uint32_t p = in[2 * x] | std::uint32_t{in[2 * x + 1]} << 8;
         const std::uint32_t v = 0xFF000000u | (p & 0xF800) << 8 | (p & 0xE000) << 3 | (p & 0x07E0) << 5 |
                                 (p & 0x0600) >> 1 | (p & 0x001F) << 3 | (p & 0x001C) >> 2;
         differ |= v ^ out[x];
@@ -123,11 +124,11 @@ ZENTAVIO_ROW_LOOP std::uint32_t overRgb565(const std::uint16_t* __restrict in, i
     return differ;
 }
 
-ZENTAVIO_ROW_LOOP std::uint32_t overRgb555(const std::uint16_t* __restrict in, int n, QRgb* __restrict out)
+ZENTAVIO_ROW_LOOP std::uint32_t overRgb555(const std::uint8_t* __restrict in, int n, QRgb* __restrict out)
 {
     std::uint32_t differ = 0;
     for (int x = 0; x < n; ++x) {
-        const std::uint32_t p = in[x];
+        const std::uint32_t p = in[2 * x] | std::uint32_t{in[2 * x + 1]} << 8;
         const std::uint32_t v = 0xFF000000u | (p & 0x7C00) << 9 | (p & 0x7000) << 4 | (p & 0x03E0) << 6 |
                                 (p & 0x0380) << 1 | (p & 0x001F) << 3 | (p & 0x001C) >> 2;
         differ |= v ^ out[x];
@@ -141,15 +142,8 @@ bool convertRowOver(const Surface& surface, Layout layout, int y, int left, int 
 {
     const int n = right - left;
     if (layout == Layout::rgb565 || layout == Layout::rgb555) {
-        const std::uint8_t* in = surface.row(y);
-        std::uint16_t aligned[1024];
-        std::uint32_t differ = 0;
-        for (int x = 0; x < n; x += 1024) {
-            const int part = std::min(1024, n - x);
-            std::memcpy(aligned, in + 2 * (left + x), static_cast<std::size_t>(part) * 2);
-            differ |= (layout == Layout::rgb565 ? overRgb565 : overRgb555)(aligned, part, out + x);
-        }
-        return differ != 0;
+        const std::uint8_t* in = surface.row(y) + 2 * left;
+        return (layout == Layout::rgb565 ? overRgb565 : overRgb555)(in, n, out) != 0;
     }
     static std::vector<QRgb> row;
     row.resize(static_cast<std::size_t>(n));
