@@ -116,7 +116,7 @@ ZENTAVIO_INLINE void putPixel(GroupPixels& p, int k, std::int32_t y, const Colou
 }
 
 // Group::encode for the four pixels of a group in one word, b0 in its lowest byte, with the
-// table of lumas as its formula: code that the compiler makes vector code of, a group a lane.
+// table of lumas as its formula, for the groups at a row's end that fill no whole vector.
 ZENTAVIO_INLINE std::uint32_t groupWord(const GroupPixels& p)
 {
     const std::int32_t sumRed = p.red[0] + p.red[1] + p.red[2] + p.red[3];
@@ -150,28 +150,166 @@ ZENTAVIO_INLINE std::int32_t byteOf(std::uint32_t word, int k)
     return static_cast<std::int32_t>((word >> (8 * k)) & 0xFF);
 }
 
-// A row whose colour samples each cover two pixels, starting at a pair: per group four lumas and
-// two samples of each colour plane, each pair's colour parts made once.
-ZENTAVIO_ROW_LOOP void
-encodePairedRow(const std::uint8_t* __restrict luma, const std::uint8_t* __restrict u, const std::uint8_t* __restrict v,
-                std::size_t groups, std::uint8_t* __restrict card)
+// putPixel and groupWord for 32 groups at once, a group a 16-bit lane. A channel of rgbFromYuv is
+// clamp((76309 y + C) >> 16) with C = 76309 * -16 + 32768 + the colour part: with
+// 76309 y = 65536 (y + h) + l, h = (10773 y) >> 16 and l = 10773 y mod 65536, it is
+// y + h + (C >> 16) + the carry of l + (C mod 65536). The carry is l > 65535 - (C mod 65536),
+// compared with signs as l ^ 0x8000 > (C mod 65536) ^ 0x7FFF. h itself is
+// (84 y + ((21 y) >> 7)) >> 9, as 10773 = 128 * 84 + 21. The colour parts are worked out in
+// 32-bit lanes, once for each sample; the rest of groupWord fits 16 bits, and a luma index over 24
+// is ((i >> 3) * 43) >> 7, the same for every i below 1,024. Numbers held to at most 31 after a
+// division are held before it, to the largest number whose quotient is 31.
+// The vectors ask for no more than 16-byte alignment and are loaded and stored as unaligned: a
+// build with the address sanitizer keeps locals whose address is taken in frames of its own that
+// do not give 64 bytes.
+using Lanes = std::int16_t __attribute__((vector_size(64), aligned(16)));
+using UnsignedLanes = std::uint16_t __attribute__((vector_size(64), aligned(16)));
+using Words = std::uint32_t __attribute__((vector_size(128), aligned(16)));
+using WideLanes = std::int32_t __attribute__((vector_size(128), aligned(16)));
+constexpr std::size_t laneGroups = 32;
+
+// Vectors go by reference: passed by value, they would have an ABI of their own in the builds for
+// older processors, which these inlined helpers never need.
+ZENTAVIO_INLINE void clampLanes(Lanes& x, std::int16_t low, std::int16_t high)
 {
-    for (std::size_t g = 0; g < groups; ++g) {
-        std::uint32_t lumas;
+    const Lanes zero = {};
+    const Lanes bottom = zero + low;
+    const Lanes top = zero + high;
+    x = x < bottom ? bottom : x;
+    x = x > top ? top : x;
+}
+
+// The high part and the compared low part of one channel's C, for the samples u, v of 32 pixels.
+struct ChannelParts {
+    Lanes high;
+    Lanes low;
+};
+struct LaneColours {
+    ChannelParts red, green, blue;
+};
+ZENTAVIO_INLINE void channelParts(const WideLanes& c, ChannelParts& out)
+{
+    out.high = __builtin_convertvector(c >> 16, Lanes);
+    out.low = __builtin_convertvector(c ^ 0x7FFF, Lanes);
+}
+ZENTAVIO_INLINE void laneColours(const UnsignedLanes& u, const UnsignedLanes& v, LaneColours& out)
+{
+    const WideLanes du = __builtin_convertvector(u, WideLanes) - 128;
+    const WideLanes dv = __builtin_convertvector(v, WideLanes) - 128;
+    constexpr std::int32_t base = 76309 * -16 + 32768;
+    channelParts(104597 * dv + base, out.red);
+    channelParts(base - 25675 * du - 53279 * dv, out.green);
+    channelParts(132201 * du + base, out.blue);
+}
+
+// One pixel of each of 32 groups: its red, green and blue, and their sum.
+struct LanePixel {
+    Lanes red, green, blue, sum;
+};
+ZENTAVIO_INLINE void lanePixel(const UnsignedLanes& y, const LaneColours& c, LanePixel& p)
+{
+    const UnsignedLanes low = y * 10773 ^ 0x8000;
+    const auto base = reinterpret_cast<Lanes>(y + ((84 * y + ((21 * y) >> 7)) >> 9));
+    const auto compared = reinterpret_cast<Lanes>(low);
+    const auto channel = [&](const ChannelParts& part, Lanes& out) {
+        out = base + part.high - (compared > part.low);
+        clampLanes(out, 0, 255);
+    };
+    channel(c.red, p.red);
+    channel(c.green, p.green);
+    channel(c.blue, p.blue);
+    p.sum = p.red + p.green + p.blue;
+}
+
+// groupWord of 32 groups: their card bytes, b0 in each word's lowest byte.
+ZENTAVIO_INLINE void laneWords(const LanePixel (&p)[4], std::uint8_t* card)
+{
+    const Lanes sumRed = p[0].red + p[1].red + p[2].red + p[3].red;
+    const Lanes sumGreen = p[0].green + p[1].green + p[2].green + p[3].green;
+    const Lanes sumBlue = p[0].blue + p[1].blue + p[2].blue + p[3].blue;
+    // roundedToFive(num, 128) as max(num + 64, 64) >> 7.
+    Lanes v = 2 * (sumGreen - sumRed) + (sumBlue - sumRed) + 4 * 496 + 64;
+    Lanes u = 2 * (sumGreen - sumBlue) + (sumRed - sumBlue) + 4 * 496 + 64;
+    clampLanes(v, 64, 32 * 128 - 1);
+    clampLanes(u, 64, 32 * 128 - 1);
+    v = v >> 7;
+    u = u >> 7;
+    const Lanes greenTerm = (v + u + 1) >> 1;
+    const Lanes shared = 8 * (v + u - greenTerm) - 100;
+    UnsignedLanes lumas[4];
+    for (int k = 0; k < 4; ++k) {
+        Lanes i = p[k].sum + shared;
+        clampLanes(i, 12, 32 * 24 - 1);
+        lumas[k] = reinterpret_cast<UnsignedLanes>((((i >> 3) * 43) >> 7) << 3);
+    }
+    const auto bigU = reinterpret_cast<UnsignedLanes>(u << 1);
+    const auto bigV = reinterpret_cast<UnsignedLanes>(v << 1);
+    const UnsignedLanes left = (lumas[0] | (bigU & 7)) | (lumas[1] | (bigU >> 3)) << 8;
+    const UnsignedLanes right = (lumas[2] | (bigV & 7)) | (lumas[3] | (bigV >> 3)) << 8;
+    const Words out = __builtin_convertvector(left, Words) | __builtin_convertvector(right, Words) << 16;
+    std::memcpy(card, &out, sizeof out);
+}
+
+// The four samples of each of 32 groups, 128 bytes from `at`.
+ZENTAVIO_INLINE void laneQuads(const std::uint8_t* at, UnsignedLanes (&out)[4])
+{
+    Words words;
+    std::memcpy(&words, at, sizeof words);
+    const auto first = __builtin_convertvector(words & 0xFFFF, UnsignedLanes);
+    const auto second = __builtin_convertvector(words >> 16, UnsignedLanes);
+    out[0] = first & 0xFF;
+    out[1] = first >> 8;
+    out[2] = second & 0xFF;
+    out[3] = second >> 8;
+}
+
+// One row, or two rows that share their colour samples, whose samples each cover two pixels,
+// starting at a pair: per group four lumas and two samples of each colour plane, each pair's
+// colour parts made once for both rows. The second row lies `below` bytes after the first, in
+// the picture and in the card bytes.
+ZENTAVIO_ROW_LOOP void
+encodePairedRows(const std::uint8_t* __restrict luma, const std::uint8_t* __restrict u, const std::uint8_t* __restrict v,
+                 std::size_t groups, std::uint8_t* __restrict card, int rows, std::size_t lumaBelow, std::size_t cardBelow)
+{
+    std::size_t g = 0;
+    for (; g + laneGroups <= groups; g += laneGroups) {
+        UnsignedLanes us;
+        UnsignedLanes vs;
+        std::memcpy(&us, u + 2 * g, sizeof us);
+        std::memcpy(&vs, v + 2 * g, sizeof vs);
+        LaneColours left;
+        LaneColours right;
+        laneColours(us & 0xFF, vs & 0xFF, left);
+        laneColours(us >> 8, vs >> 8, right);
+        for (int row = 0; row < rows; ++row) {
+            UnsignedLanes y[4];
+            laneQuads(luma + row * lumaBelow + 4 * g, y);
+            LanePixel p[4];
+            lanePixel(y[0], left, p[0]);
+            lanePixel(y[1], left, p[1]);
+            lanePixel(y[2], right, p[2]);
+            lanePixel(y[3], right, p[3]);
+            laneWords(p, card + row * cardBelow + 4 * g);
+        }
+    }
+    for (; g < groups; ++g) {
         std::uint16_t us;
         std::uint16_t vs;
-        std::memcpy(&lumas, luma + 4 * g, 4);
         std::memcpy(&us, u + 2 * g, 2);
         std::memcpy(&vs, v + 2 * g, 2);
-        GroupPixels p;
         const ColourParts left = colourParts(byteOf(us, 0), byteOf(vs, 0));
         const ColourParts right = colourParts(byteOf(us, 1), byteOf(vs, 1));
-        putPixel(p, 0, byteOf(lumas, 0), left);
-        putPixel(p, 1, byteOf(lumas, 1), left);
-        putPixel(p, 2, byteOf(lumas, 2), right);
-        putPixel(p, 3, byteOf(lumas, 3), right);
-        const std::uint32_t word = groupWord(p);
-        std::memcpy(card + 4 * g, &word, 4);
+        for (int row = 0; row < rows; ++row) {
+            std::uint32_t lumas;
+            std::memcpy(&lumas, luma + row * lumaBelow + 4 * g, 4);
+            GroupPixels p;
+            putPixel(p, 0, byteOf(lumas, 0), left);
+            putPixel(p, 1, byteOf(lumas, 1), left);
+            putPixel(p, 2, byteOf(lumas, 2), right);
+            putPixel(p, 3, byteOf(lumas, 3), right);
+            const std::uint32_t word = groupWord(p);
+            std::memcpy(card + row * cardBelow + 4 * g, &word, 4);
+        }
     }
 }
 
@@ -181,7 +319,23 @@ ZENTAVIO_ROW_LOOP void
 encodePixelRow(const std::uint8_t* __restrict luma, const std::uint8_t* __restrict u, const std::uint8_t* __restrict v,
                std::size_t groups, std::uint8_t* __restrict card)
 {
-    for (std::size_t g = 0; g < groups; ++g) {
+    std::size_t g = 0;
+    for (; g + laneGroups <= groups; g += laneGroups) {
+        UnsignedLanes y[4];
+        UnsignedLanes us[4];
+        UnsignedLanes vs[4];
+        laneQuads(luma + 4 * g, y);
+        laneQuads(u + 4 * g, us);
+        laneQuads(v + 4 * g, vs);
+        LanePixel p[4];
+        for (int k = 0; k < 4; ++k) {
+            LaneColours colours;
+            laneColours(us[k], vs[k], colours);
+            lanePixel(y[k], colours, p[k]);
+        }
+        laneWords(p, card + 4 * g);
+    }
+    for (; g < groups; ++g) {
         std::uint32_t lumas;
         std::uint32_t us;
         std::uint32_t vs;
@@ -210,9 +364,14 @@ void encodeYuvFrame(const YuvPlanes& picture, int left, int top, int width, int 
     const bool colour = picture.u && picture.v;
     // Samples that cover two pixels each, from a pair's first on: read as they lie.
     if (colour && picture.columnShift == 1 && left % 2 == 0) {
-        for (int row = top; row < top + height; ++row, card += cardRow) {
+        const std::size_t lumaRow = static_cast<std::size_t>(picture.width);
+        for (int row = top; row < top + height;) {
+            const int rows = row + 1 < top + height && (row + 1) >> picture.rowShift == row >> picture.rowShift ? 2 : 1;
             const std::size_t at = std::size_t(row >> picture.rowShift) * picture.chromaWidth + std::size_t(left / 2);
-            encodePairedRow(picture.luma + std::size_t(row) * picture.width + left, picture.u + at, picture.v + at, groups, card);
+            encodePairedRows(picture.luma + std::size_t(row) * lumaRow + left, picture.u + at, picture.v + at, groups, card,
+                             rows, lumaRow, cardRow);
+            row += rows;
+            card += rows * cardRow;
         }
         return;
     }

@@ -279,6 +279,11 @@ TEST_F(ReaderFixture, CardBytesStraightFromThePlanesAreThoseOfTheRgbPicture)
         {"420jpeg", 384, 288, 0, 0, 384, 288}, {"420jpeg", 37, 23, 3, 1, 32, 21}, {"420mpeg2", 50, 9, 2, 0, 40, 9},
         {"422", 41, 6, 1, 2, 36, 3},           {"422", 40, 6, 2, 1, 36, 4},       {"444", 17, 5, 1, 1, 16, 4},
         {"mono", 12, 3, 0, 0, 8, 3},
+        // Rows of more than one vector of groups, with the groups of their ends after it: a first
+        // and a last row without the row that shares their colour samples, samples of each pixel
+        // laid out from an odd left edge, and planes of full width.
+        {"420jpeg", 140, 7, 2, 1, 136, 4},     {"420jpeg", 263, 5, 3, 1, 256, 3}, {"422", 301, 3, 1, 0, 296, 3},
+        {"444", 300, 4, 2, 0, 296, 4},         {"mono", 130, 2, 1, 0, 128, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
