@@ -430,9 +430,11 @@ int fromY4mCommand(const Arguments& args)
     header.frameWidth = static_cast<std::uint16_t>(width);
     header.frameHeight = static_cast<std::uint16_t>(height);
     FlmWriter writer;
-    // Encoding is most of the work: every core that is there takes a share.
-    const unsigned threads = workerCount(64);
-    const unsigned batch = batchFrames(format.frameBytes(), threads, std::uint64_t{2} << 20, 2);
+    // Encoding is most of the work, shared out over up to 8 threads with 3 frames each a batch:
+    // on a busy machine more threads with fewer frames each cost more processor time in waking
+    // and waiting than they save.
+    const unsigned threads = workerCount(8);
+    const unsigned batch = batchFrames(format.frameBytes(), threads, std::uint64_t{2} << 20, 3);
     std::vector<std::vector<std::uint8_t>> planes[2] = {std::vector<std::vector<std::uint8_t>>(batch),
                                                         std::vector<std::vector<std::uint8_t>>(batch)};
     std::vector<std::uint8_t> cards[2] = {std::vector<std::uint8_t>(batch * frameBytes),
