@@ -16,24 +16,46 @@ QRgb toQRgb(ColorRef colour)
 }
 
 // The two 16-bit layouts of the usual displays, turned into 32-bit pixels by their formula, each
-// component's top bits repeated below it as the display's decode does: a plain loop over the row
-// that the compiler makes vector code of.
-ZENTAVIO_ROW_LOOP void fromRgb565(const std::uint16_t* __restrict in, int n, QRgb* __restrict out)
+// component's top bits repeated below it as the display's decode does.
+ZENTAVIO_INLINE QRgb from565(std::uint32_t p)
 {
-    for (int x = 0; x < n; ++x) {
-        const std::uint32_t p = in[x];
-        out[x] = 0xFF000000u | (p & 0xF800) << 8 | (p & 0xE000) << 3 | (p & 0x07E0) << 5 | (p & 0x0600) >> 1 |
-                 (p & 0x001F) << 3 | (p & 0x001C) >> 2;
-    }
+    return 0xFF000000u | (p & 0xF800) << 8 | (p & 0xE000) << 3 | (p & 0x07E0) << 5 | (p & 0x0600) >> 1 |
+           (p & 0x001F) << 3 | (p & 0x001C) >> 2;
 }
 
-ZENTAVIO_ROW_LOOP void fromRgb555(const std::uint16_t* __restrict in, int n, QRgb* __restrict out)
+ZENTAVIO_INLINE QRgb from555(std::uint32_t p)
 {
+    return 0xFF000000u | (p & 0x7C00) << 9 | (p & 0x7000) << 4 | (p & 0x03E0) << 6 | (p & 0x0380) << 1 |
+           (p & 0x001F) << 3 | (p & 0x001C) >> 2;
+}
+
+// Pixel x of a row of such pixels, read as its bytes lie: two little-endian bytes put together.
+ZENTAVIO_INLINE std::uint32_t pixelAt(const std::uint8_t* in, int x)
+{
+    return in[2 * x] | std::uint32_t{in[2 * x + 1]} << 8;
+}
+
+// A row of either layout converted: a plain loop over the row that the compiler makes vector code
+// of.
+template <QRgb (*decode)(std::uint32_t)>
+ZENTAVIO_ROW_LOOP void fromRow(const std::uint8_t* __restrict in, int n, QRgb* __restrict out)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = decode(pixelAt(in, x));
+}
+
+// The same over pixels that show the row as it was: the pixels are written as they are
+// converted, and what comes back is nonzero where any of them differed.
+template <QRgb (*decode)(std::uint32_t)>
+ZENTAVIO_ROW_LOOP std::uint32_t overRow(const std::uint8_t* __restrict in, int n, QRgb* __restrict out)
+{
+    std::uint32_t differ = 0;
     for (int x = 0; x < n; ++x) {
-        const std::uint32_t p = in[x];
-        out[x] = 0xFF000000u | (p & 0x7C00) << 9 | (p & 0x7000) << 4 | (p & 0x03E0) << 6 | (p & 0x0380) << 1 |
-                 (p & 0x001F) << 3 | (p & 0x001C) >> 2;
+        const std::uint32_t v = decode(pixelAt(in, x));
+        differ |= v ^ out[x];
+        out[x] = v;
     }
+    return differ;
 }
 
 enum class Layout { rgb565, rgb555, table, decoded };
@@ -74,17 +96,8 @@ void convertRow(const Surface& surface, Layout layout, int y, int left, int righ
     const std::uint8_t* in = surface.row(y);
     const int n = right - left;
     switch (layout) {
-    case Layout::rgb565:
-    case Layout::rgb555: {
-        // The row's bytes as 16-bit pixels, a piece at a time.
-        std::uint16_t aligned[1024];
-        for (int x = 0; x < n; x += 1024) {
-            const int part = std::min(1024, n - x);
-            std::memcpy(aligned, in + 2 * (left + x), static_cast<std::size_t>(part) * 2);
-            (layout == Layout::rgb565 ? fromRgb565 : fromRgb555)(aligned, part, out + x);
-        }
-        break;
-    }
+    case Layout::rgb565: fromRow<from565>(in + 2 * left, n, out); break;
+    case Layout::rgb555: fromRow<from555>(in + 2 * left, n, out); break;
     case Layout::table: {
         const std::vector<QRgb>& table = colourTable(surface.format());
         const std::size_t mask = table.size() - 1;
@@ -108,42 +121,13 @@ void convertRow(const Surface& surface, Layout layout, int y, int left, int righ
 // they are copied, not converted. Every pixel is opaque.
 constexpr QImage::Format shownFormat = QImage::Format_RGB32;
 
-// The two usual layouts converted over pixels that show the row as it was: the pixels are
-// written as they are converted, and what comes back is nonzero where any of them differed. The
-// row's bytes are read as they lie, each pixel's two little-endian bytes put together.
-ZENTAVIO_ROW_LOOP std::uint32_t overRgb565(const std::uint8_t* __restrict in, int n, QRgb* __restrict out)
-{
-    std::uint32_t differ = 0;
-    for (int x = 0; x < n; ++x) {
-        const std::uint32_t p = in[2 * x] | std::uint32_t{in[2 * x + 1]} << 8;
-        const std::uint32_t v = 0xFF000000u | (p & 0xF800) << 8 | (p & 0xE000) << 3 | (p & 0x07E0) << 5 |
-                                (p & 0x0600) >> 1 | (p & 0x001F) << 3 | (p & 0x001C) >> 2;
-        differ |= v ^ out[x];
-        out[x] = v;
-    }
-    return differ;
-}
-
-ZENTAVIO_ROW_LOOP std::uint32_t overRgb555(const std::uint8_t* __restrict in, int n, QRgb* __restrict out)
-{
-    std::uint32_t differ = 0;
-    for (int x = 0; x < n; ++x) {
-        const std::uint32_t p = in[2 * x] | std::uint32_t{in[2 * x + 1]} << 8;
-        const std::uint32_t v = 0xFF000000u | (p & 0x7C00) << 9 | (p & 0x7000) << 4 | (p & 0x03E0) << 6 |
-                                (p & 0x0380) << 1 | (p & 0x001F) << 3 | (p & 0x001C) >> 2;
-        differ |= v ^ out[x];
-        out[x] = v;
-    }
-    return differ;
-}
-
 // Converts the row over `out`, which shows it as it was; true where a pixel changed.
 bool convertRowOver(const Surface& surface, Layout layout, int y, int left, int right, QRgb* out)
 {
     const int n = right - left;
     if (layout == Layout::rgb565 || layout == Layout::rgb555) {
         const std::uint8_t* in = surface.row(y) + 2 * left;
-        return (layout == Layout::rgb565 ? overRgb565 : overRgb555)(in, n, out) != 0;
+        return (layout == Layout::rgb565 ? overRow<from565> : overRow<from555>)(in, n, out) != 0;
     }
     static std::vector<QRgb> row;
     row.resize(static_cast<std::size_t>(n));

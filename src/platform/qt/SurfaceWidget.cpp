@@ -81,14 +81,7 @@ bool SurfaceWidget::presentDirectly(const Rect& area)
             // The pixels are written as they are: constBits, as bits() would copy an image that is shared.
             auto* pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(store.constBits()));
             const qsizetype perLine = store.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-            QRegion sent;
-            for (const QRect& r : open) {
-                convertChanges(surface, {r.left(), r.top(), r.right() + 1, r.bottom() + 1},
-                               pixels + (r.top() + origin.y()) * perLine + r.left() + origin.x(), perLine, changed_);
-                for (const Rect& band : changed_)
-                    sent += QRect(band.left, band.top, band.width(), band.height());
-            }
-            return sent;
+            return convertOver(surface, open, pixels + origin.y() * perLine + origin.x(), perLine);
         }))
         return false;
     if (!covered.isEmpty()) {
@@ -96,19 +89,25 @@ bool SurfaceWidget::presentDirectly(const Rect& area)
             underneath_ = QImage(surface.width(), surface.height(), QImage::Format_ARGB32);
             underneath_.fill(Qt::transparent); // unlike any pixel of the surface
         }
-        QRegion changed;
-        auto* pixels = reinterpret_cast<QRgb*>(underneath_.bits());
-        const qsizetype perLine = underneath_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        for (const QRect& r : covered) {
-            convertChanges(surface, {r.left(), r.top(), r.right() + 1, r.bottom() + 1},
-                           pixels + r.top() * perLine + r.left(), perLine, changed_);
-            for (const Rect& band : changed_)
-                changed += QRect(band.left, band.top, band.width(), band.height());
-        }
+        const QRegion changed =
+            convertOver(surface, covered, reinterpret_cast<QRgb*>(underneath_.bits()),
+                        underneath_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)));
         if (!changed.isEmpty())
             repaint(changed);
     }
     return true;
+}
+
+QRegion SurfaceWidget::convertOver(const Surface& surface, const QRegion& region, QRgb* pixels, qsizetype perLine)
+{
+    QRegion changed;
+    for (const QRect& r : region) {
+        convertChanges(surface, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, pixels + r.top() * perLine + r.left(),
+                       perLine, bands_);
+        for (const Rect& band : bands_)
+            changed += QRect(band.left, band.top, band.width(), band.height());
+    }
+    return changed;
 }
 
 void SurfaceWidget::setScale(const SurfaceScale& scale)

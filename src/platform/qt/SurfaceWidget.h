@@ -46,9 +46,13 @@ private:
     // Puts `area` (client pixels, on the surface) into the window's backing store and hands what
     // changed to the window system, past Qt's painting of widgets; false where that cannot be done.
     bool presentDirectly(const Rect& area);
+    // Converts `region` of `surface` over the pixels that show it as it was (client pixel (0, 0)
+    // at `pixels`, `perLine` pixels a row); returns the rows that changed.
+    QRegion convertOver(const Surface& surface, const QRegion& region, QRgb* pixels, qsizetype perLine);
     Window* window_;
     SurfaceScale scale_;
-    std::vector<Rect> changed_;
+    // The bands of changed rows of one rectangle, kept between frames.
+    std::vector<Rect> bands_;
     // The surface's pixels as last shown under the controls that lie over it.
     QImage underneath_;
     // Qt paints from pictures of the part it paints: the client pixels converted, and with each

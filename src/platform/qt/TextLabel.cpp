@@ -177,23 +177,20 @@ void TextLabel::drawText(QPainter& painter, const QRect& area) const
     if (text_.isEmpty())
         return;
     const QRect room = rect();
+    painter.save();
+    painter.setClipRect(area & room);
     QGlyphRun run;
     qreal width = 0;
     if (!wordWrap_ && (alignment_ & Qt::AlignHorizontal_Mask) == Qt::AlignLeft && (alignment_ & Qt::AlignTop) &&
         glyphsOf(font()).lay(text_, run, width)) {
-        painter.save();
-        painter.setClipRect(area & room);
         painter.setPen(palette().color(foregroundRole()));
         painter.drawGlyphRun(QPointF(room.topLeft()), run);
-        painter.restore();
-        return;
+    } else {
+        // As a label draws its text through the style.
+        const int flags = static_cast<int>(alignment_) | (wordWrap_ ? Qt::TextWordWrap : 0) |
+                          (text_.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+        style()->drawItemText(&painter, room, flags, palette(), isEnabled(), text_, foregroundRole());
     }
-    // As a label draws its text through the style.
-    painter.save();
-    painter.setClipRect(area & room);
-    const int flags = static_cast<int>(alignment_) | (wordWrap_ ? Qt::TextWordWrap : 0) |
-                      (text_.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
-    style()->drawItemText(&painter, room, flags, palette(), isEnabled(), text_, foregroundRole());
     painter.restore();
 }
 
