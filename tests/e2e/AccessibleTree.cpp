@@ -12,6 +12,8 @@
 #include <thread>
 #include <utility>
 
+#include "support/ExecWords.h"
+
 namespace zentavio::e2e {
 namespace {
 
@@ -42,15 +44,9 @@ bool nameOwned(const char* name)
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
 {
     std::vector<std::string> words = argv;
-    std::vector<char*> args;
-    for (std::string& w : words)
-        args.push_back(w.data());
-    args.push_back(nullptr);
+    std::vector<char*> args = test::execWords(words);
     std::vector<std::string> entries = environment;
-    std::vector<char*> env;
-    for (std::string& e : entries)
-        env.push_back(e.data());
-    env.push_back(nullptr);
+    std::vector<char*> env = test::execWords(entries);
     pid_ = ::fork();
     if (pid_ == 0) {
         ::setpgid(0, 0);

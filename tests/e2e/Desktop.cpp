@@ -23,6 +23,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/ExecWords.h"
+
 extern char** environ;
 
 namespace zentavio::e2e {
@@ -55,15 +57,9 @@ pid_t start(const std::string& program, const std::vector<std::string>& argument
 {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = test::execWords(words);
     std::vector<std::string> env = environment;
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = test::execWords(env);
     const pid_t parent = ::getpid();
     std::fflush(nullptr);
     const pid_t child = ::fork();

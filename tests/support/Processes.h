@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ExecWords.h"
 #include "support/TestFiles.h"
 
 namespace zentavio::test {
@@ -81,10 +82,7 @@ inline ProgramRun runOnTerminal(const std::string& program, const std::vector<st
     const std::string side = ::ptsname(terminal);
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = execWords(words);
     const pid_t child = ::fork();
     if (child == 0) {
         ::setsid();

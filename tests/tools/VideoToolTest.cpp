@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "VideoTools.h"
+#include "support/ExecWords.h"
 
 namespace zentavio {
 namespace {
@@ -271,10 +272,7 @@ public:
     {
         std::vector<std::string> words = {ZENTAVIO_FLM_PROGRAM};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = execWords(words);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::signal(SIGINT, interruptIgnored ? SIG_IGN : SIG_DFL);
